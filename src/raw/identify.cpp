@@ -1,0 +1,91 @@
+#include "raw/identify.hpp"
+
+#include <climits>
+#include <cstring>
+
+#include "load/loaders.hpp"
+#include "raw/byte_order.hpp"
+#include "raw/cameras.hpp"
+#include "raw/messages.hpp"
+#include "raw/scan.hpp"
+
+namespace tesmor {
+
+namespace {
+
+constexpr char raf_magic[] = "FUJIFILM";
+constexpr std::size_t raf_magic_size = sizeof raf_magic - 1;
+
+void trim_trailing_spaces(char* text) {
+  std::size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+}
+
+// A model that starts with the make loses the make and the one character after it,
+// whatever that character is. A model that is the make alone becomes empty.
+void remove_make_prefix(const char* make, char (&model)[64]) {
+  const std::size_t n = std::strlen(make);
+  if (std::strncmp(model, make, n) != 0) return;
+  if (model[n] == '\0') {
+    model[0] = '\0';
+    return;
+  }
+  std::memmove(model, model + n + 1, sizeof model - (n + 1));
+}
+
+int reject(const decoder_state& st, void (*message)(const decoder_state&)) {
+  message(st);
+  return 1;
+}
+
+}  // namespace
+
+std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset) {
+  std::FILE* f = st.input_file.get();
+  seek_to(f, offset);
+  unsigned char b[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  if (std::fread(b, 1, sizeof b, f) != sizeof b) return -1;
+  return static_cast<std::int32_t>(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
+                                   std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]});
+}
+
+int identify_file(decoder_state& st) {
+  st.make[0] = '\0';
+  st.model[0] = '\0';
+  st.data_offset = 0;
+
+  std::FILE* f = st.input_file.get();
+  char head[32];
+  const std::size_t got = std::fread(head, 1, sizeof head, f);
+  if (got >= raf_magic_size && std::memcmp(head, raf_magic, raf_magic_size) == 0) {
+    // Without both header fields the file cannot be read as a RAF file at all.
+    if (st.file_size < raf_header_size) return reject(st, raw_messages::unsupported_format);
+    const std::int64_t preview = read_u32_be_at(st, raf_preview_field);
+    scan_tiff_directory(st, preview + preview_tiff_offset);
+    st.data_offset = read_u32_be_at(st, raf_data_field);
+  }
+
+  trim_trailing_spaces(st.make);
+  trim_trailing_spaces(st.model);
+  if (st.make[0] == '\0') return reject(st, raw_messages::unsupported_format);
+  remove_make_prefix(st.make, st.model);
+
+  st.width = 0;
+  st.height = 0;
+  st.loader = load_interleaved_rows;
+  const camera* row = find_camera(st.model);
+  if (row == nullptr) return reject(st, raw_messages::not_supported);
+  std::int64_t set_height = row->set_height;
+  if (set_height == 0) set_height = (st.file_size - st.data_offset) / s3pro_raw_row_bytes;
+  // A file shorter than its sample position has no rows at all, and a height beyond
+  // 32 bits cannot be a raster.
+  if (set_height <= 0 || set_height / 2 > INT32_MAX) return reject(st, raw_messages::not_supported);
+  st.width = row->width;
+  st.height = static_cast<std::int32_t>(set_height / 2);
+  st.loader = row->loader;
+
+  seek_to(f, st.data_offset);
+  return 0;
+}
+
+}  // namespace tesmor

@@ -1,0 +1,11 @@
+// Every message that identification prints.
+#pragma once
+
+#include "front/decoder_state.hpp"
+
+namespace tesmor::raw_messages {
+
+void unsupported_format(const decoder_state& st);
+void not_supported(const decoder_state& st);
+
+}  // namespace tesmor::raw_messages

@@ -1,0 +1,77 @@
+#include "raw/scan.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "raw/byte_order.hpp"
+
+namespace tesmor {
+
+namespace {
+
+constexpr std::uint16_t short_type = 3;
+constexpr std::int64_t entry_size = 12;
+
+// Reads a line of at most 63 bytes at pos into field, as a 64-byte get-line would: up to
+// and including a newline, NUL bytes copied like any other. A position outside the file,
+// or one where nothing can be read, leaves the field as it was.
+void read_text_field(const decoder_state& st, std::FILE* f, std::int64_t pos, char (&field)[64]) {
+  if (pos < 0 || pos >= st.file_size) return;
+  seek_to(f, pos);
+  char line[64];
+  std::size_t n = 0;
+  while (n < sizeof line - 1) {
+    const int c = std::getc(f);
+    if (c == EOF) break;
+    line[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (n == 0) return;
+  line[n] = '\0';
+  std::memcpy(field, line, n + 1);
+}
+
+}  // namespace
+
+void scan_tiff_directory(decoder_state& st, std::int64_t base) {
+  std::FILE* f = st.input_file.get();
+  seek_to(f, base);
+  st.byte_order = read_u16(st, f);
+  read_u16(st, f);  // the TIFF version, not checked
+
+  std::unordered_set<std::int64_t> visited;
+  for (int directories = 0; directories < scan_limits::max_directories; ++directories) {
+    const std::int32_t offset = read_u32(st, f);
+    if (offset == 0) return;
+    const std::int64_t pos = base + offset;
+    if (pos < 0 || pos + 2 > st.file_size || !visited.insert(pos).second) return;
+    seek_to(f, pos);
+
+    const std::uint16_t entries = read_u16(st, f);
+    std::int64_t entry_pos = pos + 2;
+    for (std::uint16_t i = 0; i < entries; ++i, entry_pos += entry_size) {
+      // Past the end every byte reads as 0xFF: the remaining entries carry tag 0xFFFF and
+      // the next-directory offset reads as -1, which the stream at its end gives as well.
+      if (entry_pos >= st.file_size) {
+        std::fseek(f, 0, SEEK_END);
+        break;
+      }
+      const std::uint16_t tag = read_u16(st, f);
+      const std::uint16_t type = read_u16(st, f);
+      const std::int32_t count = read_u32(st, f);
+      std::int32_t value;
+      if (type == short_type && count <= 2) {
+        value = read_u16(st, f);
+        read_u16(st, f);  // the other half of the value field
+      } else {
+        value = read_u32(st, f);
+      }
+      if (tag != make_tag && tag != model_tag) continue;
+      read_text_field(st, f, base + value, tag == make_tag ? st.make : st.model);
+      seek_to(f, entry_pos + entry_size);
+    }
+  }
+}
+
+}  // namespace tesmor

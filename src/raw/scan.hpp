@@ -1,0 +1,24 @@
+// Walks the TIFF directory chain of the embedded preview for the camera's make and model.
+#pragma once
+
+#include <cstdint>
+
+#include "front/decoder_state.hpp"
+
+namespace tesmor {
+
+// Bounds that keep a damaged or hostile chain from running forever.
+struct scan_limits {
+  // A chain longer than any real file has (they carry two or three directories) is
+  // treated as damaged; together with the visited set this ends every loop.
+  static constexpr int max_directories = 65536;
+};
+
+constexpr std::uint16_t make_tag = 271;
+constexpr std::uint16_t model_tag = 272;
+
+// Reads the TIFF header at base (a position in the file): sets byte_order, and fills make
+// and model from the Make and Model tags of the directories in the chain.
+void scan_tiff_directory(decoder_state& st, std::int64_t base);
+
+}  // namespace tesmor

@@ -1,0 +1,49 @@
+#include <cstdlib>
+#include <memory>
+
+#include "write/scale.hpp"
+#include "write/writers.hpp"
+
+namespace tesmor {
+
+namespace {
+
+constexpr std::size_t psd_header_size = 40;
+
+void put_be16(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 8);
+  p[1] = static_cast<unsigned char>(v);
+}
+
+void put_be32(unsigned char* p, std::uint32_t v) {
+  put_be16(p, v >> 16);
+  put_be16(p + 2, v);
+}
+
+}  // namespace
+
+void write_psd(decoder_state& st, std::FILE* out) {
+  unsigned char header[psd_header_size] = {'8', 'B', 'P', 'S'};
+  put_be16(header + 4, 1);   // version
+  put_be16(header + 12, 1);  // one channel
+  put_be32(header + 14, static_cast<std::uint32_t>(st.height));
+  put_be32(header + 18, static_cast<std::uint32_t>(st.width));
+  put_be16(header + 22, 16);  // bits per channel
+  put_be16(header + 24, 1);   // greyscale; no mode data, resources or layers; raw data
+  std::fwrite(header, 1, sizeof header, out);
+
+  const std::size_t count = st.sample_count();
+  // At least one unit, so that an empty image is not taken for a failed allocation.
+  std::unique_ptr<unsigned char[], free_deleter> data(
+      static_cast<unsigned char*>(std::calloc(std::max<std::size_t>(count, 1), 2)));
+  out_of_memory(st, data.get(), "write_psd()");
+
+  scale_table table;
+  fill_scale_table(st.brightness, table);
+  const std::uint16_t* raster = st.raster.get();
+  unsigned char* p = data.get();
+  for (std::size_t i = 0; i < count; ++i, p += 2) put_be16(p, table[raster[i]]);
+  std::fwrite(data.get(), 2, count, out);
+}
+
+}  // namespace tesmor

@@ -1,0 +1,18 @@
+// The output writers. Each writes the whole raster to an open stream and leaves the stream
+// open; failed writes show in the stream's error state, which the caller checks.
+#pragma once
+
+#include <cstdio>
+
+#include "front/decoder_state.hpp"
+
+namespace tesmor {
+
+// 8-bit PGM: automatic white level and the BT.709 curve.
+void write_pgm8(decoder_state& st, std::FILE* out);
+// 16-bit PGM: every sample times brightness, most significant byte first.
+void write_pgm16(decoder_state& st, std::FILE* out);
+// 16-bit greyscale Photoshop document, scaled like the 16-bit PGM.
+void write_psd(decoder_state& st, std::FILE* out);
+
+}  // namespace tesmor

@@ -1,0 +1,50 @@
+// Runs the built tesmor binary as a child process and collects what it leaves behind.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tesmor::fixtures {
+
+struct run_options {
+  std::filesystem::path working_directory = ".";
+  // Where standard output goes: captured through a pipe by default, or a path (/dev/full,
+  // /dev/null, a file), or a pseudo-terminal.
+  enum class stdout_kind { pipe, path, terminal } stdout_to = stdout_kind::pipe;
+  std::filesystem::path stdout_path;
+  // A limit on the child's address space, in bytes (RLIMIT_AS).
+  std::optional<unsigned long long> address_space_limit;
+  // Start the child with an empty argument list, not even a program name.
+  bool empty_argv = false;
+  // The child's argument 0; the binary's path when empty.
+  std::string argv0;
+};
+
+struct run_result {
+  int exit_status = -1;  // the exit code, or 128 + signal number when killed
+  std::string out;       // standard output, when captured
+  std::string err;       // standard error
+};
+
+// The path of the tesmor binary under test.
+std::filesystem::path tesmor_binary();
+
+run_result run_tesmor(const std::vector<std::string>& args, const run_options& options = {});
+
+// A fresh, empty directory under the test's temporary area, removed with the object.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tesmor::fixtures
