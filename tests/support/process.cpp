@@ -1,5 +1,9 @@
 #include "process.hpp"
 
+#include <gtest/gtest.h>
+
+#include "raf_builder.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -110,6 +114,17 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
   }
   if (terminal_master >= 0) close(terminal_master);
   result.exit_status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return result;
+}
+
+run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
+                              const std::vector<std::string>& args, const run_options& options) {
+  std::vector<std::vector<std::uint8_t>> before;
+  for (const auto& input : inputs) before.push_back(read_file(input));
+  run_result result = run_tesmor(args, options);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    EXPECT_EQ(read_file(inputs[i]), before[i]) << inputs[i] << " was changed by the run";
+  }
   return result;
 }
 

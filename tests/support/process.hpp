@@ -33,6 +33,12 @@ std::filesystem::path tesmor_binary();
 
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options = {});
 
+// Runs tesmor like run_tesmor and adds a test failure for every one of inputs whose bytes
+// differ afterwards: no run may touch a file other than its one output.
+run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
+                              const std::vector<std::string>& args,
+                              const run_options& options = {});
+
 // A fresh, empty directory under the test's temporary area, removed with the object.
 class temp_dir {
  public:
