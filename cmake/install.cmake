@@ -1,2 +1,61 @@
+# Installation of the program and its manual page, and the Debian package built by CPack:
+#   cmake --install BUILD [--prefix DIR]
+#   cpack --config BUILD/CPackConfig.cmake        (writes tesmor_<version>_<arch>.deb)
 include(GNUInstallDirs)
+
 install(TARGETS tesmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Debian installs manual pages compressed; gzip -n leaves the time stamp out, so that the
+# same page always gives the same package.
+set(tesmor_man_page ${PROJECT_SOURCE_DIR}/man/tesmor.1)
+find_program(TESMOR_GZIP gzip)
+if(TESMOR_GZIP)
+  set(tesmor_man_gz ${PROJECT_BINARY_DIR}/man/tesmor.1.gz)
+  add_custom_command(
+    OUTPUT ${tesmor_man_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${TESMOR_GZIP} ${tesmor_man_page}
+            ${tesmor_man_gz}
+    DEPENDS ${tesmor_man_page}
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(tesmor_man_page ALL DEPENDS ${tesmor_man_gz})
+  # So that installing after building the program alone finds the page too.
+  add_dependencies(tesmor tesmor_man_page)
+  install(FILES ${tesmor_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${tesmor_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(TESMOR_MAINTAINER "Tesmor developers <tesmor@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tesmor)
+set(CPACK_PACKAGE_VENDOR "Tesmor developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${TESMOR_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TESMOR_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The long description that dpkg and apt show below the summary line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix cameras
+and writes their green channel as an 8-bit PGM with an automatic white level
+and the BT.709 curve, as a 16-bit PGM or as a 16-bit greyscale Photoshop
+document. Its output is byte-exact, every message is one line on standard
+error, and its exit status tells a script whether the last file worked.")
+# The library dependencies come from dpkg-shlibdeps (package dpkg-dev) when it is there; it
+# finds none for a statically linked program. Without it a dynamically linked program
+# depends on the three runtime libraries that every such build links.
+find_program(TESMOR_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TESMOR_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(NOT (TESMOR_STATIC AND NOT TESMOR_SANITIZE))
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+include(CPack)

@@ -20,9 +20,11 @@ std::uint16_t chart(int row, int col) {
     const int patch = col * 16 / chart_width;
     return static_cast<std::uint16_t>(patch * full_scale / 15);
   }
-  // Line pairs: the period shrinks from 64 samples at the left to 2 at the right.
-  const double period = 64.0 * std::pow(1.0 / 32.0, x);
-  const bool bright = std::fmod(col, period) < period / 2;
+  // Line pairs whose period shrinks steadily from 64 samples at the left to 2 at the right:
+  // the phase is the integral of the frequency (1/64) * 32^x over the columns.
+  const double span = chart_width - 1;
+  const double phase = span / (64.0 * std::log(32.0)) * (std::pow(32.0, x) - 1.0);
+  const bool bright = phase - std::floor(phase) < 0.5;
   return static_cast<std::uint16_t>(bright ? full_scale * 9 / 10 : full_scale / 10);
 }
 

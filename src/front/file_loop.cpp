@@ -68,9 +68,12 @@ bool names_the_input(const std::string& output, const char* input, const file_id
 // Flushes and, for a file, closes the output; a failure on the way is reported.
 bool finish_output(stream_ptr& out, const char* name) {
   std::FILE* f = out.get();
+  // A write that failed inside the writer left its reason in errno; the flush of a stream
+  // already in error may report none of its own.
+  const int writer_error = std::ferror(f) ? errno : 0;
   errno = 0;
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  int error_number = errno;
+  int error_number = errno != 0 ? errno : writer_error;
   if (f == stdout) {
     std::clearerr(f);
     out.release();
@@ -143,6 +146,7 @@ int process_file(decoder_state& st, const run_settings& run, const char* name) {
     }
   }
   if (st.verbose) front_messages::writing(output_name.c_str());
+  errno = 0;  // so that a failed write leaves its own reason, not an earlier one
   st.writer(st, out.get());
   if (!finish_output(out, output_name.c_str())) status = 1;
   return status;

@@ -1,15 +1,28 @@
+#include <algorithm>
+
 #include "load/loaders.hpp"
 #include "raw/byte_order.hpp"
 
 namespace tesmor {
 
-// Every even-numbered raw row is skipped unread; every odd one is read straight into its
+namespace {
+// Raw rows asked for at once: two runs each, a few calls for the largest raster.
+constexpr std::size_t rows_per_call = 512;
+}  // namespace
+
+// Every even-numbered raw row is passed over; every odd one is read straight into its
 // raster row, so no sample is copied twice.
 void load_interleaved_rows(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
-  for (std::size_t row = 0; row < static_cast<std::size_t>(st.height); ++row) {
-    skip_samples(st, st.width);
-    read_samples(st, st.raster.get() + row * width, width);
+  const std::size_t height = static_cast<std::size_t>(st.height);
+  sample_run runs[2 * rows_per_call];
+  for (std::size_t first = 0; first < height; first += rows_per_call) {
+    const std::size_t rows = std::min(rows_per_call, height - first);
+    for (std::size_t j = 0; j < rows; ++j) {
+      runs[2 * j] = {nullptr, width};
+      runs[2 * j + 1] = {st.raster.get() + (first + j) * width, width};
+    }
+    read_sample_runs(st, runs, 2 * rows);
   }
 }
 

@@ -1,21 +1,45 @@
+#include <algorithm>
+
 #include "load/loaders.hpp"
 #include "raw/byte_order.hpp"
 
 namespace tesmor {
 
 namespace {
+
 constexpr std::size_t raw_row_capacity = 4352;  // 2 x 2176, one full raw row
+// Raw rows read at once: about 256 KiB, few system calls and still in cache for the copy.
+constexpr std::size_t rows_per_read = 30;
+
+// The odd samples of a raw row, put in host order on the way.
+template <bool swap>
+void take_odd_samples(const std::uint16_t* raw, std::uint16_t* out, std::size_t width) {
+  for (std::size_t col = 0; col < width; ++col) {
+    out[col] = swap ? swapped(raw[2 * col + 1]) : raw[2 * col + 1];
+  }
 }
+
+}  // namespace
 
 void load_s3pro(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
+  const std::size_t height = static_cast<std::size_t>(st.height);
   const std::size_t raw_row = 2 * width;
   if (raw_row > raw_row_capacity) return;
-  std::uint16_t buffer[raw_row_capacity];
-  for (std::size_t row = 0; row < static_cast<std::size_t>(st.height); ++row) {
-    read_samples(st, buffer, raw_row);
-    std::uint16_t* out = st.raster.get() + row * width;
-    for (std::size_t col = 0; col < width; ++col) out[col] = buffer[2 * col + 1];
+  const bool swap = !stored_in_host_order(st);
+  std::uint16_t buffer[rows_per_read * raw_row_capacity];
+  for (std::size_t first = 0; first < height; first += rows_per_read) {
+    const std::size_t rows = std::min(rows_per_read, height - first);
+    const sample_run run{buffer, rows * raw_row};
+    read_sample_runs(st, &run, 1, sample_order::file);
+    for (std::size_t j = 0; j < rows; ++j) {
+      std::uint16_t* out = st.raster.get() + (first + j) * width;
+      if (swap) {
+        take_odd_samples<true>(buffer + j * raw_row, out, width);
+      } else {
+        take_odd_samples<false>(buffer + j * raw_row, out, width);
+      }
+    }
   }
 }
 

@@ -22,6 +22,32 @@ void read_samples(decoder_state& st, std::uint16_t* buffer, std::size_t count);
 // the file raise st.samples_missing like a short read would.
 void skip_samples(decoder_state& st, std::int64_t count);
 
+// A run of consecutive samples of the input, read into samples, or passed over when samples
+// is null.
+struct sample_run {
+  std::uint16_t* samples;
+  std::size_t count;
+};
+
+// The order in which read_sample_runs leaves the samples: the host's, or the file's for a
+// caller that exchanges the bytes itself while it copies them on.
+enum class sample_order { host, file };
+
+// Reads the runs one after the other from the input's position, with the results that
+// read_samples and skip_samples would give run by run (zeros and st.samples_missing for
+// whatever the file does not supply), but in as few system calls as the input allows.
+// Afterwards the input stands behind the last run.
+void read_sample_runs(decoder_state& st, const sample_run* runs, std::size_t run_count,
+                      sample_order order = sample_order::host);
+
+// Whether the file's samples are stored in the host's byte order.
+bool stored_in_host_order(const decoder_state& st);
+
+// The sample with its two bytes exchanged.
+constexpr std::uint16_t swapped(std::uint16_t v) {
+  return static_cast<std::uint16_t>(v << 8 | v >> 8);
+}
+
 // Positions the input at an absolute offset. An offset before the start of the file cannot
 // be reached, so the stream is put at its end and every later read finds nothing.
 void seek_to(std::FILE* f, std::int64_t offset);

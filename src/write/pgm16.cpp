@@ -6,7 +6,7 @@
 namespace tesmor {
 
 namespace {
-constexpr std::size_t chunk_samples = 1 << 15;
+constexpr std::size_t chunk_samples = 1 << 17;
 }
 
 void write_pgm16(decoder_state& st, std::FILE* out) {
@@ -14,16 +14,14 @@ void write_pgm16(decoder_state& st, std::FILE* out) {
   scale_table table;
   fill_scale_table(st.brightness, table);
 
+  const bool identity = keeps_every_sample(table);
+
   const std::uint16_t* raster = st.raster.get();
   const std::size_t count = st.sample_count();
   unsigned char chunk[2 * chunk_samples];
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(chunk_samples, count - done);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint16_t v = table[raster[done + i]];
-      chunk[2 * i] = static_cast<unsigned char>(v >> 8);
-      chunk[2 * i + 1] = static_cast<unsigned char>(v);
-    }
+    put_levels(table, identity, raster + done, n, chunk);
     std::fwrite(chunk, 2, n, out);
     done += n;
   }

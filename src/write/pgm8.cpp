@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "write/writers.hpp"
 
@@ -11,15 +14,37 @@ namespace {
 constexpr int histogram_bins = 8192;  // only bins 0..4095 can fill: a sample >> 4 is < 4096
 constexpr int bin_shift = 4;
 constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the white level
-constexpr std::size_t chunk_bytes = 1 << 16;
+constexpr std::size_t chunk_bytes = 1 << 18;
 
 using level_table = std::array<std::uint8_t, 65536>;
+
+// Counting runs in four interleaved sets of counters: neighbouring samples mostly fall into
+// the same bin, and one set would make every increment wait for the one before it. The sets
+// hold 32-bit counts, moved into the totals before a block of samples could overflow them.
+constexpr std::size_t lanes = 4;
+constexpr std::size_t filled_bins = 65536 >> bin_shift;
+constexpr std::size_t block_samples = std::size_t{1} << 31;
+
+void count_samples(const std::uint16_t* samples, std::size_t count,
+                   std::array<std::uint64_t, histogram_bins>& histogram) {
+  std::array<std::array<std::uint32_t, filled_bins>, lanes> sets{};
+  std::size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    for (std::size_t lane = 0; lane < lanes; ++lane) ++sets[lane][samples[i + lane] >> bin_shift];
+  }
+  for (; i < count; ++i) ++sets[0][samples[i] >> bin_shift];
+  for (std::size_t bin = 0; bin < filled_bins; ++bin) {
+    histogram[bin] += std::uint64_t{sets[0][bin]} + sets[1][bin] + sets[2][bin] + sets[3][bin];
+  }
+}
 
 std::int32_t white_level(const decoder_state& st) {
   std::array<std::uint64_t, histogram_bins> histogram{};
   const std::uint16_t* raster = st.raster.get();
   const std::size_t count = st.sample_count();
-  for (std::size_t i = 0; i < count; ++i) ++histogram[raster[i] >> bin_shift];
+  for (std::size_t done = 0; done < count; done += block_samples) {
+    count_samples(raster + done, std::min(block_samples, count - done), histogram);
+  }
 
   const auto threshold = static_cast<std::uint64_t>(white_fraction * static_cast<double>(count));
   std::uint64_t total = 0;
@@ -52,6 +77,23 @@ void fill_level_table(float scale, level_table& table) {
   }
 }
 
+// The level of every sample. Eight levels are gathered in a register and stored at once:
+// one store instead of eight, the store port being what a byte-wise loop waits on.
+void look_up_levels(const level_table& table, const std::uint16_t* samples, std::size_t count,
+                    std::uint8_t* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t eight = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      const std::uint64_t level = table[samples[i + k]];
+      eight |=
+          std::endian::native == std::endian::little ? level << (8 * k) : level << (56 - 8 * k);
+    }
+    std::memcpy(out + i, &eight, sizeof eight);
+  }
+  for (; i < count; ++i) out[i] = table[samples[i]];
+}
+
 }  // namespace
 
 void write_pgm8(decoder_state& st, std::FILE* out) {
@@ -65,7 +107,7 @@ void write_pgm8(decoder_state& st, std::FILE* out) {
   std::uint8_t chunk[chunk_bytes];
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(chunk_bytes, count - done);
-    for (std::size_t i = 0; i < n; ++i) chunk[i] = table[raster[done + i]];
+    look_up_levels(table, raster + done, n, chunk);
     std::fwrite(chunk, 1, n, out);
     done += n;
   }

@@ -40,9 +40,7 @@ void write_psd(decoder_state& st, std::FILE* out) {
 
   scale_table table;
   fill_scale_table(st.brightness, table);
-  const std::uint16_t* raster = st.raster.get();
-  unsigned char* p = data.get();
-  for (std::size_t i = 0; i < count; ++i, p += 2) put_be16(p, table[raster[i]]);
+  put_levels(table, keeps_every_sample(table), st.raster.get(), count, data.get());
   std::fwrite(data.get(), 2, count, out);
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tesmor {
 
@@ -21,6 +23,38 @@ constexpr std::uint16_t scaled_sample(float brightness, std::uint16_t sample) {
 inline void fill_scale_table(float brightness, scale_table& table) {
   for (std::size_t s = 0; s < table.size(); ++s) {
     table[s] = scaled_sample(brightness, static_cast<std::uint16_t>(s));
+  }
+}
+
+// Whether every sample keeps its value, as it does with brightness 1.
+inline bool keeps_every_sample(const scale_table& table) {
+  for (std::size_t s = 0; s < table.size(); ++s) {
+    if (table[s] != s) return false;
+  }
+  return true;
+}
+
+// Puts the levels of count samples at out, two bytes each, most significant first. Without
+// the table (every sample keeping its value) the loop is a plain byte exchange, which the
+// compiler turns into vector shuffles.
+template <bool use_table>
+void put_levels(const scale_table& table, const std::uint16_t* samples, std::size_t count,
+                unsigned char* out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t v = use_table ? table[samples[i]] : samples[i];
+    const std::uint16_t first_high = std::endian::native == std::endian::little
+                                         ? static_cast<std::uint16_t>(v << 8 | v >> 8)
+                                         : v;
+    std::memcpy(out + 2 * i, &first_high, 2);
+  }
+}
+
+inline void put_levels(const scale_table& table, bool identity, const std::uint16_t* samples,
+                       std::size_t count, unsigned char* out) {
+  if (identity) {
+    put_levels<false>(table, samples, count, out);
+  } else {
+    put_levels<true>(table, samples, count, out);
   }
 }
 

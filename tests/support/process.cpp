@@ -57,7 +57,7 @@ void drain(int out_fd, int err_fd, run_result& result) {
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options) {
   const std::string binary = tesmor_binary().string();
   std::vector<std::string> words;
-  words.push_back(options.argv0.empty() ? binary : options.argv0);
+  words.push_back(options.empty_argv0 ? std::string() : options.argv0.empty() ? binary : options.argv0);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   if (!options.empty_argv) {

@@ -20,6 +20,8 @@ struct run_options {
   bool empty_argv = false;
   // The child's argument 0; the binary's path when empty.
   std::string argv0;
+  // Give the child an empty text as argument 0 (argv0 is then not used).
+  bool empty_argv0 = false;
 };
 
 struct run_result {

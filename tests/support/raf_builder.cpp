@@ -171,6 +171,35 @@ raf_file camera_file(const camera_shape& shape, order byte_order,
   return f;
 }
 
+byte_layout& byte_layout::u16_at(std::size_t pos, std::uint32_t v) {
+  byte_sink tmp(order_);
+  tmp.u16(v);
+  return text_at(pos, std::string(tmp.data.begin(), tmp.data.end()));
+}
+
+byte_layout& byte_layout::u32_at(std::size_t pos, std::uint32_t v) {
+  byte_sink tmp(order_);
+  tmp.u32(v);
+  return text_at(pos, std::string(tmp.data.begin(), tmp.data.end()));
+}
+
+byte_layout& byte_layout::be32_at(std::size_t pos, std::uint32_t v) {
+  byte_sink tmp(order::big);
+  tmp.u32(v);
+  return text_at(pos, std::string(tmp.data.begin(), tmp.data.end()));
+}
+
+byte_layout& byte_layout::text_at(std::size_t pos, const std::string& text) {
+  if (data.size() < pos + text.size()) data.resize(pos + text.size(), 0);
+  for (std::size_t i = 0; i < text.size(); ++i) data[pos + i] = static_cast<std::uint8_t>(text[i]);
+  return *this;
+}
+
+byte_layout& byte_layout::resize(std::size_t size) {
+  data.resize(size, 0);
+  return *this;
+}
+
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

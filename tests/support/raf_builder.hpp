@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tesmor::fixtures {
@@ -64,6 +65,26 @@ extern const camera_shape camera_shapes[8];
 // A complete file for a camera shape (S3Pro with s3pro_height rows) with the given greens.
 raf_file camera_file(const camera_shape& shape, order byte_order,
                      const std::function<std::uint16_t(int, int)>& green, int s3pro_height = 8);
+
+// Bytes laid out by hand, for files that the raf_file shape cannot express (directory chains
+// that loop or point outside the file, texts at chosen places, damaged headers). Integers go
+// in the layout's byte order, except be32_at, and the buffer grows with zero bytes as needed.
+class byte_layout {
+ public:
+  explicit byte_layout(order o, std::vector<std::uint8_t> start = {})
+      : data(std::move(start)), order_(o) {}
+  std::vector<std::uint8_t> data;
+
+  byte_layout& u16_at(std::size_t pos, std::uint32_t v);
+  byte_layout& u32_at(std::size_t pos, std::uint32_t v);
+  byte_layout& be32_at(std::size_t pos, std::uint32_t v);
+  // The bytes of text as given; no terminator is added.
+  byte_layout& text_at(std::size_t pos, const std::string& text);
+  byte_layout& resize(std::size_t size);
+
+ private:
+  order order_;
+};
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A bounded run of the libFuzzer target from the seed corpus and the kept regression inputs.
+# Any crash, sanitizer report, leak, hang beyond the per-input timeout or memory blow-up
+# fails the check, and the input that caused it is left in the artifact folder.
+#   TESMOR_FUZZ_BUILD    folder of the fuzz build (default build-fuzz)
+#   TESMOR_FUZZ_SECONDS  length of the run (default 90)
+#   TESMOR_FUZZ_WORKERS  parallel fuzzing processes (default: half the cores, at most 4)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+fuzz_build=${TESMOR_FUZZ_BUILD:-build-fuzz}
+seconds=${TESMOR_FUZZ_SECONDS:-90}
+cores=$(nproc)
+workers=${TESMOR_FUZZ_WORKERS:-$(( cores / 2 > 4 ? 4 : (cores / 2 < 1 ? 1 : cores / 2) ))}
+
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq --no-install-recommends cmake make clang-14 libclang-rt-14-dev >/dev/null
+fi
+clangxx=$(command -v clang++-14 || command -v clang++)
+
+CI=true cmake -S . -B "$fuzz_build" -DCMAKE_CXX_COMPILER="$clangxx" -DTESMOR_FUZZ=ON \
+  -DTESMOR_TESTS=OFF -DTESMOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz_build" -j"$cores" --target tesmor_fuzz tesmor_fuzz_corpus
+
+work="$fuzz_build/fuzz-run"
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+"$fuzz_build/fuzz/tesmor_fuzz_corpus" "$work/corpus"
+cp tests/regressions/*.raf "$work/corpus/" 2>/dev/null || true
+
+echo "-- fuzzing for ${seconds}s with $workers workers"
+status=0
+"$fuzz_build/fuzz/tesmor_fuzz" "$work/corpus" \
+  -fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 \
+  -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+  >"$work/log" 2>&1 || status=$?
+grep -E '^#[0-9]+: cov' "$work/log" | tail -1 || true
+if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
+  tail -n 60 "$work/log"
+  echo "fuzzing failed (status $status); inputs in $work/artifacts:" >&2
+  ls -l "$work/artifacts" >&2
+  exit 1
+fi

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Reads every kind of output back with two independent image readers and compares the pixel
+# values they report with the raster the fixture was made to give:
+#   8-bit PGM   Netpbm (pamfile, pamtopnm -plain) and ImageMagick (identify, convert gray:)
+#   16-bit PGM  Netpbm and ImageMagick
+#   16-bit PSD  ImageMagick and ag-psd (node, tests/readers/read_psd.js)
+# and the -c output of each kind piped straight into a reader.
+# Uses the build in $TESMOR_BUILD_DIR (build/ by default), building what it needs there.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$root/${TESMOR_BUILD_DIR:-build}
+
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends netpbm imagemagick nodejs >/dev/null
+  # Some nodejs builds bring npm along; Debian's own comes as a package of its own.
+  command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends npm >/dev/null
+fi
+
+cmake --build "$build" -j"$(nproc)" --target tesmor make_reader_files >/dev/null
+tesmor=$build/tesmor
+(cd tests/readers && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/tests/readers/make_reader_files" "$work"
+cd "$work"
+
+failures=0
+# The whitespace-separated items of a plain PNM, one a line.
+items() { tr -s '[:space:]' '\n' | sed '/^$/d'; }
+# The pixel values alone: a plain PGM without its four header items.
+pixels_of() { items < "$1" | tail -n +5; }
+# Reports whether the reader's lines equal the expected lines.
+same() {
+  local what=$1 expected=$2 actual=$3
+  if cmp -s "$expected" "$actual"; then
+    echo "ok    $what"
+  else
+    echo "FAIL  $what"
+    diff "$expected" "$actual" | head -n 6 || true
+    failures=$((failures + 1))
+  fi
+}
+# Reports whether a reader's description of a file is the expected one.
+says() {
+  local what=$1 expected=$2 actual=$3
+  if [ "$expected" = "$actual" ]; then
+    echo "ok    $what: $actual"
+  else
+    echo "FAIL  $what: expected '$expected', read '$actual'"
+    failures=$((failures + 1))
+  fi
+}
+netpbm_header() { pamfile "$@" | cut -f2- | tr -s ' '; }
+magick_header() { identify -format '%m %w %h %z %[colorspace]\n' "$@"; }
+magick_gray8() { convert "$@" -depth 8 gray:- | od -An -v -tu1 -w1 | tr -d ' '; }
+magick_gray16() { convert "$@" -depth 16 -endian MSB gray:- | od -An -v -tu2 -w2 --endian=big | tr -d ' '; }
+
+items < levels-8bit.pgm > levels8.items
+pixels_of levels-8bit.pgm > levels8.pixels
+items < values-16bit.pgm > values16.items
+pixels_of values-16bit.pgm > values16.pixels
+
+"$tesmor" levels.raf
+"$tesmor" -4 values.raf
+mv values.pgm values16.pgm
+"$tesmor" -3 values.raf
+
+echo "-- 8-bit PGM"
+says "pamfile" "PGM raw, 2176 by 4 maxval 255" "$(netpbm_header levels.pgm)"
+pamtopnm -plain levels.pgm | items > netpbm.out
+same "pamtopnm -plain" levels8.items netpbm.out
+says "identify" "PGM 2176 4 8 Gray" "$(magick_header levels.pgm)"
+magick_gray8 levels.pgm > magick.out
+same "convert gray:" levels8.pixels magick.out
+
+echo "-- 16-bit PGM"
+says "pamfile" "PGM raw, 2176 by 3 maxval 65535" "$(netpbm_header values16.pgm)"
+pamtopnm -plain values16.pgm | items > netpbm.out
+same "pamtopnm -plain" values16.items netpbm.out
+says "identify" "PGM 2176 3 16 Gray" "$(magick_header values16.pgm)"
+magick_gray16 values16.pgm > magick.out
+same "convert -depth 16 gray:" values16.pixels magick.out
+
+echo "-- 16-bit PSD"
+says "identify" "PSD 2176 3 16 Gray" "$(magick_header values.psd)"
+magick_gray16 values.psd > magick.out
+same "convert -depth 16 gray:" values16.pixels magick.out
+node "$root/tests/readers/read_psd.js" values.psd > agpsd.out
+says "ag-psd width height depth mode" "2176 3 16 1" "$(head -n 1 agpsd.out)"
+tail -n +2 agpsd.out > agpsd.pixels
+same "ag-psd pixels" values16.pixels agpsd.pixels
+
+echo "-- standard output into a reader"
+"$tesmor" -c levels.raf | pamtopnm -plain | items > pipe.out
+same "tesmor -c | pamtopnm -plain" levels8.items pipe.out
+"$tesmor" -4 -c values.raf | magick_gray16 pgm:- > pipe.out
+same "tesmor -4 -c | convert pgm:- gray:" values16.pixels pipe.out
+"$tesmor" -3 -c values.raf | node "$root/tests/readers/read_psd.js" - | tail -n +2 > pipe.out
+same "tesmor -3 -c | ag-psd" values16.pixels pipe.out
+"$tesmor" -3 -c values.raf | magick_gray16 psd:- > pipe.out
+same "tesmor -3 -c | convert psd:- gray:" values16.pixels pipe.out
+# Images of several files follow each other on standard output as a Netpbm stream.
+says "tesmor -c two files | pamfile -allimages" \
+  "PGM raw, 2176 by 3 maxval 65535 PGM raw, 2176 by 4 maxval 65535" \
+  "$("$tesmor" -4 -c values.raf levels.raf | pamfile -allimages | cut -f3- | tr -s ' ' | paste -sd' ')"
+
+if [ "$failures" != 0 ]; then
+  echo "$failures reader check(s) failed"
+  exit 1
+fi

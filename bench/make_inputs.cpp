@@ -1,0 +1,85 @@
+// Writes the benchmark's inputs: one full-size raw file for each sample layout of the
+// supported cameras, in both byte orders, plus an S3Pro of twice the rows so that the table
+// shows how the cost grows with the image. The samples look like a sensor's: a smooth scene
+// with edges and texture, a little noise, a black level, and 12 to 14 significant bits.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "raf_builder.hpp"
+
+namespace {
+
+using namespace tesmor::fixtures;
+
+struct input {
+  const char* name;
+  int shape;       // index into camera_shapes
+  int s3pro_rows;  // final raster rows, S3Pro only
+  int bits;        // significant bits of the sensor
+};
+
+constexpr input inputs[] = {
+    {"s2pro", 0, 0, 12}, {"s3pro", 1, 1440, 14}, {"s3pro-2x", 1, 2880, 14},
+    {"s5000", 2, 0, 12}, {"s7000", 3, 0, 12},    {"f700", 6, 0, 12},
+};
+
+std::uint32_t mix(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
+  x ^= x >> 16;
+  return x;
+}
+
+// A scene of full-scale level max: a diagonal ramp, a bright disc and fine stripes, over
+// a black level of 1/64 of full scale, with noise of a few levels.
+std::uint16_t scene(int row, int col, std::uint32_t salt, int max) {
+  const double x = col / 2944.0;
+  const double y = row / 2944.0;
+  double level = 0.15 + 0.5 * (x + y) / 2.0;
+  const double dx = x - 0.45;
+  const double dy = y - 0.3;
+  if (dx * dx + dy * dy < 0.02) level += 0.3;
+  if ((col / 7 + row / 11) % 5 == 0) level *= 0.8;
+  const auto noise = static_cast<int>(
+      mix(static_cast<std::uint32_t>(row) * 65599u + static_cast<std::uint32_t>(col) + salt) % 33u);
+  const int black = max / 64;
+  const int v = black + static_cast<int>(level * (max - black)) + noise - 16;
+  return static_cast<std::uint16_t>(v < 0 ? 0 : v > max ? max : v);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tesmor_bench_inputs DIRECTORY\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  for (const input& in : inputs) {
+    const camera_shape& shape = camera_shapes[in.shape];
+    const int height = shape.kind == layout::s3pro ? in.s3pro_rows : shape.height;
+    const int max = (1 << in.bits) - 1;
+    const std::uint16_t fill_level = static_cast<std::uint16_t>(max / 3);
+    for (const order o : {order::little, order::big}) {
+      raf_file file = raf_file::with_camera("FUJIFILM", shape.model);
+      file.byte_order = o;
+      // Red and blue samples: the same scene at other levels, so nothing compresses away.
+      file.samples = raw_samples(
+          shape.kind, shape.width, height,
+          [&](int row, int col) { return scene(row, col, 0, max); },
+          [&](std::size_t i) {
+            const auto k = static_cast<std::uint32_t>(i);
+            return static_cast<std::uint16_t>((fill_level + mix(k) % 512u) &
+                                              static_cast<unsigned>(max));
+          });
+      const std::string name = std::string(in.name) + (o == order::little ? "-le" : "-be") + ".raf";
+      write_file(dir / name, file.bytes());
+    }
+  }
+  return 0;
+}

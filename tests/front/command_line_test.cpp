@@ -1,0 +1,172 @@
+// The command line as a user meets it: usage, refusals and the terminal test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string usage_text(const std::string& program) {
+  return "\n"
+         "Tesmor channel output\n"
+         "by the Tesmor developers\n"
+         "\n"
+         "Usage:  " + program + " [options] file1 file2 ...\n"
+         "\n"
+         "Valid options:\n"
+         "-i        Identify files but don't decode them\n"
+         "-c        Write to standard output\n"
+         "-v        Print verbose messages while decoding\n"
+         "-b <num>  Set brightness (1.0 by default)\n"
+         "-2        Write  8-bit PGM (default)\n"
+         "-3        Write 16-bit PSD (Adobe Photoshop)\n"
+         "-4        Write 16-bit PGM\n"
+         "\n";
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    names.insert(fs::relative(e.path(), dir).string());
+  }
+  return names;
+}
+
+// A small supported file in dir, named name.
+fs::path good_file(const temp_dir& dir, const std::string& name) {
+  const fs::path path = dir / name;
+  write_file(path, camera_file(camera_shapes[1], order::little, [](int r, int c) {
+                     return static_cast<std::uint16_t>(r * 100 + c);
+                   }, 4).bytes());
+  return path;
+}
+
+TEST(CommandLineTest, NoArgumentsPrintUsageNamingTheProgram) {
+  struct Case {
+    const char* name;
+    run_options options;
+    std::string program;
+  };
+  run_options named;
+  named.argv0 = "my-converter";
+  run_options empty_name;
+  empty_name.empty_argv0 = true;
+  // Linux now hands such a process an empty argument 0; older kernels, none at all.
+  run_options no_list;
+  no_list.empty_argv = true;
+  const Case cases[] = {
+      {"started by path", {}, tesmor_binary().string()},
+      {"started by another name", named, "my-converter"},
+      {"empty program name", empty_name, "tesmor"},
+      {"empty argument list", no_list, "tesmor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const run_result r = run_tesmor({}, c.options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, usage_text(c.program));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Every refusal of the command line comes before any file is opened: the good file
+// given on the same line gets no output, and a missing one no error report.
+TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string numeric = "\"-b\" requires a numeric argument.\n";
+  const Case cases[] = {
+      {{"-b"}, numeric},
+      {{"-b", ".5", "a.raf"}, numeric},
+      {{"-b", "-1", "a.raf"}, numeric},
+      {{"-b", "a.raf", "missing.raf"}, numeric},
+      {{"-b5", "a.raf"}, numeric},
+      {{"--", "a.raf"}, "Unknown option \"--\".\n"},
+      {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
+      {{"-v", "-3", "-x", "a.raf", "missing.raf"}, "Unknown option \"-x\".\n"},
+      {{"-", "a.raf"}, "Unknown option \"-\".\n"},
+      {{"-", "5", "a.raf"}, "Unknown option \"-\".\n"},
+      {{"-"}, "Unknown option \"-\".\n"},
+      {{"-v"}, "No files to process.\n"},
+      {{"-b", "12.raf"}, "No files to process.\n"},
+      {{"-c", "-i", "-4"}, "No files to process.\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    temp_dir dir;
+    const fs::path input = good_file(dir, "a.raf");
+    run_options options;
+    options.working_directory = dir.path();
+    const run_result r = run_tesmor_keeping({input}, c.args, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"a.raf"});
+  }
+}
+
+// With -c the terminal test is made once before the first file, also under -i; without
+// files the run stops earlier and never makes it; without -c a terminal is no concern.
+TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::set<std::string> files;
+  };
+  const std::string refusal = "Will not write an image to the terminal!\n";
+  const Case cases[] = {
+      {{"-c", "a.raf"}, 1, refusal, {"a.raf"}},
+      {{"-c", "-i", "a.raf"}, 1, refusal, {"a.raf"}},
+      {{"-i", "-c", "missing.raf", "a.raf"}, 1, refusal, {"a.raf"}},
+      {{"-c"}, 1, "No files to process.\n", {"a.raf"}},
+      {{"-i", "a.raf"}, 0, "a.raf is a FUJIFILM FinePix S3Pro image.\n", {"a.raf"}},
+      {{"a.raf"}, 0, "", {"a.raf", "a.pgm"}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    temp_dir dir;
+    const fs::path input = good_file(dir, "a.raf");
+    run_options options;
+    options.working_directory = dir.path();
+    options.stdout_to = run_options::stdout_kind::terminal;
+    const run_result r = run_tesmor_keeping({input}, c.args, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(names_in(dir.path()), c.files);
+  }
+}
+
+// Options end at the first other argument: a later "-c" is a file that cannot be opened,
+// and the output still goes to a file.
+TEST(CommandLineTest, OptionAfterFileNameIsAnotherFileName) {
+  temp_dir dir;
+  const fs::path input = good_file(dir, "a.raf");
+  run_options options;
+  options.working_directory = dir.path();
+  const run_result r = run_tesmor_keeping({input}, {"-v", "a.raf", "-c"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Loading FUJIFILM FinePix S3Pro image from a.raf...\n"
+            "Writing data to a.pgm...\n"
+            "-c: No such file or directory\n");
+  EXPECT_TRUE(fs::exists(dir / "a.pgm"));
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures

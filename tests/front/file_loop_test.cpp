@@ -1,0 +1,253 @@
+// The loop over the input files: output names, statuses, messages and standard output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int rows = 4;  // of the small S3Pro files below; 2176 columns
+
+std::uint16_t green_a(int r, int c) { return static_cast<std::uint16_t>(r * 1000 + c); }
+std::uint16_t green_b(int r, int c) { return static_cast<std::uint16_t>(60000 - r * 7 - c); }
+
+fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = green_a) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  write_file(path, camera_file(camera_shapes[1], order::big, green, rows).bytes());
+  return path;
+}
+
+// The 16-bit PGM of one of those files at brightness 1.
+std::string pgm16_of(std::uint16_t (*green)(int, int)) {
+  std::string bytes = "P5\n2176 " + std::to_string(rows) + "\n65535\n";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 2176; ++c) {
+      bytes += static_cast<char>(green(r, c) >> 8);
+      bytes += static_cast<char>(green(r, c) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+std::string text_of(const fs::path& path) {
+  const std::vector<std::uint8_t> b = read_file(path);
+  return {b.begin(), b.end()};
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_directory()) names.insert(fs::relative(e.path(), dir).string());
+  }
+  return names;
+}
+
+run_options in_dir(const temp_dir& dir) {
+  run_options options;
+  options.working_directory = dir.path();
+  return options;
+}
+
+// The last '.' anywhere in the name starts the part that the extension replaces.
+TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
+  struct Case {
+    std::string input;
+    std::string option;
+    std::string output;
+    std::string magic;
+  };
+  const Case cases[] = {
+      {"shot1.RAF", "-2", "shot1.pgm", "P5\n2176 4\n255\n"},
+      {"shot1.RAF", "-3", "shot1.psd", "8BPS"},
+      {"shot1.RAF", "-4", "shot1.pgm", "P5\n2176 4\n65535\n"},
+      {"a.b.raf", "-2", "a.b.pgm", "P5\n"},
+      {"photo", "-2", "photo.pgm", "P5\n"},
+      {".raf", "-2", ".pgm", "P5\n"},
+      {"raw.d/photo", "-2", "raw.pgm", "P5\n"},
+      {"raw.d/photo", "-3", "raw.psd", "8BPS"},
+      {"dir/pic.raf", "-4", "dir/pic.pgm", "P5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.input);
+    temp_dir dir;
+    const fs::path input = s3pro_file(dir / c.input);
+    const run_result r = run_tesmor_keeping({input}, {c.option, c.input}, in_dir(dir));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{c.input, c.output}));
+    EXPECT_EQ(text_of(dir / c.output).substr(0, c.magic.size()), c.magic);
+  }
+}
+
+TEST(FileLoopTest, ExistingOutputIsReplacedWhole) {
+  temp_dir dir;
+  const fs::path input = s3pro_file(dir / "a.raf");
+  write_file(dir / "a.pgm", std::vector<std::uint8_t>(1 << 20, 'x'));
+  const run_result r = run_tesmor_keeping({input}, {"-4", "a.raf"}, in_dir(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(text_of(dir / "a.pgm"), pgm16_of(green_a));
+}
+
+// An output that would be the input itself is refused before anything is opened for
+// writing; the file fails and the next one is still converted.
+TEST(FileLoopTest, OutputThatIsTheInputIsRefused) {
+  struct Case {
+    const char* name;
+    std::string option;
+    std::string input;
+    std::function<void(const temp_dir&)> link;  // makes the output name reach the input
+  };
+  const Case cases[] = {
+      {"x.pgm with -2", "-2", "x.pgm", nullptr},
+      {"x.pgm with -4", "-4", "x.pgm", nullptr},
+      {"x.psd with -3", "-3", "x.psd", nullptr},
+      {"output is a hard link to the input", "-2", "a.raf",
+       [](const temp_dir& d) { fs::create_hard_link(d / "a.raf", d / "a.pgm"); }},
+      {"output is a symbolic link to the input", "-4", "a.raf",
+       [](const temp_dir& d) { fs::create_symlink("a.raf", d / "a.pgm"); }},
+      {"output is a symbolic link to the input under its full path", "-3", "sub/a.raf",
+       [](const temp_dir& d) { fs::create_symlink(d / "sub/a.raf", d / "sub/a.psd"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    const fs::path input = s3pro_file(dir / c.input);
+    const fs::path next = s3pro_file(dir / "next.raf", green_b);
+    if (c.link) c.link(dir);
+    const std::set<std::string> before = names_in(dir.path());
+    const std::string refusal = c.input + ": refusing to overwrite the input file.\n";
+
+    run_result r = run_tesmor_keeping({input, next}, {c.option, c.input, "next.raf"}, in_dir(dir));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, refusal);
+    std::set<std::string> expected = before;
+    expected.insert(c.option == "-3" ? "next.psd" : "next.pgm");
+    EXPECT_EQ(names_in(dir.path()), expected);
+
+    r = run_tesmor_keeping({input}, {c.option, c.input}, in_dir(dir));
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, refusal);
+  }
+}
+
+// Without a file of its own to write, an input of that name is no danger.
+TEST(FileLoopTest, InputNamedLikeItsOutputConvertsToStandardOutput) {
+  temp_dir dir;
+  const fs::path input = s3pro_file(dir / "x.pgm");
+  const run_result r = run_tesmor_keeping({input}, {"-4", "-c", "x.pgm"}, in_dir(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, pgm16_of(green_a));
+}
+
+TEST(FileLoopTest, IdentifyOnlyReportsAndWritesNothing) {
+  temp_dir dir;
+  const fs::path a = s3pro_file(dir / "a.raf");
+  const fs::path b = s3pro_file(dir / "b.pgm", green_b);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-i", "a.raf", "b.pgm"},
+        std::vector<std::string>{"-v", "-b", "3", "-3", "-i", "-4", "a.raf", "b.pgm"},
+        std::vector<std::string>{"-i", "-c", "a.raf", "b.pgm"}}) {
+    const run_result r = run_tesmor_keeping({a, b}, args, in_dir(dir));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "a.raf is a FUJIFILM FinePix S3Pro image.\n"
+              "b.pgm is a FUJIFILM FinePix S3Pro image.\n");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"a.raf", "b.pgm"}));
+  }
+}
+
+// Each file's status replaces the one before: the run ends with the last one's.
+TEST(FileLoopTest, ExitStatusIsThatOfTheLastFile) {
+  temp_dir dir;
+  const fs::path good = s3pro_file(dir / "good.raf");
+  write_file(dir / "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+  write_file(dir / "s9000.raf", raf_file::with_camera("FUJIFILM", "FinePix S9000").bytes());
+  const std::string missing = "missing.raf: No such file or directory\n";
+  const std::string not_raf = "notes.txt: unsupported file format.\n";
+  const std::string unsupported = "s9000.raf: FUJIFILM FinePix S9000 is not supported.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"good.raf", "missing.raf"}, 1, missing},
+      {{"missing.raf", "good.raf"}, 0, missing},
+      {{"good.raf", "notes.txt"}, 1, not_raf},
+      {{"notes.txt", "good.raf"}, 0, not_raf},
+      {{"s9000.raf", "good.raf"}, 0, unsupported},
+      {{"good.raf", "s9000.raf"}, 1, unsupported},
+      {{"-i", "s9000.raf", "good.raf"}, 0, unsupported + "good.raf is a FUJIFILM FinePix S3Pro image.\n"},
+      {{"-i", "good.raf", "notes.txt"}, 1, "good.raf is a FUJIFILM FinePix S3Pro image.\n" + not_raf},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    fs::remove(dir / "good.pgm");
+    const run_result r = run_tesmor_keeping({good, dir / "notes.txt", dir / "s9000.raf"}, c.args, in_dir(dir));
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    // Only the good file ever gets an output, and only when it is converted.
+    const bool converts = c.args[0] != "-i";
+    EXPECT_EQ(names_in(dir.path()).size(), converts ? 4u : 3u);
+    EXPECT_EQ(fs::exists(dir / "good.pgm"), converts);
+  }
+}
+
+// Under -c every image follows the one before with nothing between them, a failed file
+// adds nothing, and the verbose writing message names standard output.
+TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
+  temp_dir dir;
+  const fs::path a = s3pro_file(dir / "a.raf");
+  const fs::path b = s3pro_file(dir / "b.raf", green_b);
+  const std::string both = pgm16_of(green_a) + pgm16_of(green_b);
+
+  run_result r = run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "missing.raf", "b.raf"}, in_dir(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "missing.raf: No such file or directory\n");
+  EXPECT_TRUE(r.out == both) << "standard output holds " << r.out.size() << " bytes";
+
+  r = run_tesmor_keeping({a, b}, {"-c", "-v", "-4", "a.raf", "b.raf"}, in_dir(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err,
+            "Loading FUJIFILM FinePix S3Pro image from a.raf...\n"
+            "Writing data to standard output...\n"
+            "Loading FUJIFILM FinePix S3Pro image from b.raf...\n"
+            "Writing data to standard output...\n");
+  EXPECT_TRUE(r.out == both);
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"a.raf", "b.raf"}));
+
+  // Standard output on a file, as a shell redirection makes it.
+  run_options to_file = in_dir(dir);
+  to_file.stdout_to = run_options::stdout_kind::path;
+  to_file.stdout_path = dir / "both.out";
+  r = run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "b.raf"}, to_file);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(text_of(dir / "both.out") == both);
+}
+
+TEST(FileLoopTest, VerboseMessagesNameTheCameraInputAndOutput) {
+  temp_dir dir;
+  const fs::path a = s3pro_file(dir / "raw.d/a");
+  const run_result r = run_tesmor_keeping({a}, {"-v", "-3", "raw.d/a"}, in_dir(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err,
+            "Loading FUJIFILM FinePix S3Pro image from raw.d/a...\n"
+            "Writing data to raw.psd...\n");
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures

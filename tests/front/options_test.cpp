@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "front/options.hpp"
+#include "write/writers.hpp"
+
+namespace tesmor {
+namespace {
+
+TEST(ParseBrightnessTest, ReadsLongestLeadingDecimalNumberAsFloat) {
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const std::string many_digits(400, '9');
+  const Case cases[] = {
+      {"2.5x", 2.5f},
+      {"1e1", 10.0f},
+      {"0x10", 0.0f},
+      {"0X1F", 0.0f},
+      {"0x", 0.0f},
+      {"12.raf", 12.0f},
+      {"1.", 1.0f},
+      {"1e", 1.0f},
+      {"1e+", 1.0f},
+      {"1.5e-1", 0.15f},
+      {"0.5e1x", 5.0f},
+      {"1,5", 1.0f},
+      {"007", 7.0f},
+      {"0", 0.0f},
+      {"1e-50", 0.0f},
+      {"3.4028235e38", FLT_MAX},
+      {"3.40282356e38", FLT_MAX},  // still rounds down to the largest float
+      {"3.40282357e38", INFINITY},
+      {"1e39", INFINITY},
+      {"1e400", INFINITY},
+      {many_digits.c_str(), INFINITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_brightness(c.text), c.value);
+  }
+}
+
+struct reading {
+  std::optional<int> result;
+  std::string err;
+  decoder_state st;
+  run_settings run;
+};
+
+// Reads the options of "tesmor" followed by args, catching what goes to standard error.
+reading read(const std::vector<const char*>& args) {
+  std::vector<const char*> argv = {"tesmor"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  reading r;
+  testing::internal::CaptureStderr();
+  r.result = read_options(static_cast<int>(argv.size()), argv.data(), r.st, r.run);
+  r.err = testing::internal::GetCapturedStderr();
+  return r;
+}
+
+TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
+  struct Case {
+    std::vector<const char*> args;
+    float brightness;
+    writer_fn writer;
+    const char* extension;
+    bool verbose, identify;
+    int first_file;
+  };
+  const Case cases[] = {
+      {{"a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 1},
+      {{"-b", "2.5x", "a.raf"}, 2.5f, write_pgm8, ".pgm", false, false, 3},
+      {{"-b", "1e1", "a.raf"}, 10.0f, write_pgm8, ".pgm", false, false, 3},
+      {{"-b", "0x10", "a.raf"}, 0.0f, write_pgm8, ".pgm", false, false, 3},
+      {{"-b", "12.raf", "a.raf"}, 12.0f, write_pgm8, ".pgm", false, false, 3},
+      {{"-b", "1e39", "a.raf"}, INFINITY, write_pgm8, ".pgm", false, false, 3},
+      {{"-b", "1", "-b", "3", "a.raf"}, 3.0f, write_pgm8, ".pgm", false, false, 5},
+      {{"-3", "a.raf"}, 1.0f, write_psd, ".psd", false, false, 2},
+      {{"-4", "a.raf"}, 1.0f, write_pgm16, ".pgm", false, false, 2},
+      {{"-3", "-4", "a.raf"}, 1.0f, write_pgm16, ".pgm", false, false, 3},
+      {{"-4", "-3", "a.raf"}, 1.0f, write_psd, ".psd", false, false, 3},
+      {{"-3", "-2", "a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 3},
+      // Only the second character counts.
+      {{"-vc", "a.raf"}, 1.0f, write_pgm8, ".pgm", true, false, 2},
+      {{"-3psd", "-identify", "a.raf"}, 1.0f, write_psd, ".psd", false, true, 3},
+      // Options stop at the first other argument: the rest are all file names.
+      {{"-v", "a.raf", "-c"}, 1.0f, write_pgm8, ".pgm", true, false, 2},
+      {{"a.raf", "-v", "-3", "-"}, 1.0f, write_pgm8, ".pgm", false, false, 1},
+      {{"-i", "-v", "-b", "2", "-4", "a.raf", "b.raf"}, 2.0f, write_pgm16, ".pgm", true, true, 6},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    SCOPED_TRACE(line);
+    const reading r = read(c.args);
+    EXPECT_FALSE(r.result.has_value());
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.st.brightness, c.brightness);
+    EXPECT_EQ(r.st.writer, c.writer);
+    EXPECT_STREQ(r.run.output_extension, c.extension);
+    EXPECT_EQ(r.st.verbose, c.verbose);
+    EXPECT_EQ(r.run.identify_only, c.identify);
+    EXPECT_FALSE(r.run.to_stdout);
+    EXPECT_EQ(r.run.first_file, c.first_file);
+  }
+}
+
+TEST(ReadOptionsTest, RefusedCommandLinesPrintOneMessageAndGiveStatusOne) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;
+  };
+  const std::string numeric = "\"-b\" requires a numeric argument.\n";
+  const Case cases[] = {
+      {{"-b"}, numeric},
+      {{"-b", ".5", "a.raf"}, numeric},
+      {{"-b", "-1", "a.raf"}, numeric},
+      {{"-b", "a.raf"}, numeric},
+      {{"-b", ""}, numeric},
+      {{"-b5", "a.raf"}, numeric},
+      {{"-v", "-b"}, numeric},
+      {{"-b", "12.raf"}, "No files to process.\n"},
+      {{"-v"}, "No files to process.\n"},
+      {{"-i", "-2", "-3", "-4"}, "No files to process.\n"},
+      {{"--", "a.raf"}, "Unknown option \"--\".\n"},
+      {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
+      {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
+      {{"-B", "2", "a.raf"}, "Unknown option \"-B\".\n"},
+      {{"-v", "-5", "-i", "a.raf"}, "Unknown option \"-5\".\n"},
+      // A lone dash is refused whatever follows it, with no stray byte in the message.
+      {{"-"}, "Unknown option \"-\".\n"},
+      {{"-", "a.raf"}, "Unknown option \"-\".\n"},
+      {{"-", "5", "a.raf"}, "Unknown option \"-\".\n"},
+      {{"-v", "-", "-b"}, "Unknown option \"-\".\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    SCOPED_TRACE(line);
+    const reading r = read(c.args);
+    EXPECT_EQ(r.result, std::optional<int>(1));
+    EXPECT_EQ(r.err, c.message);
+  }
+}
+
+TEST(ReadOptionsTest, MissingArgumentsGiveUsageWithProgramName) {
+  struct Case {
+    const char* name;
+    int argc;
+    std::vector<const char*> argv;
+    const char* usage_line;
+  };
+  const Case cases[] = {
+      {"named program", 1, {"conv"}, "Usage:  conv [options] file1 file2 ..."},
+      {"empty program name", 1, {""}, "Usage:  tesmor [options] file1 file2 ..."},
+      {"no argument list at all", 0, {nullptr}, "Usage:  tesmor [options] file1 file2 ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    decoder_state st;
+    run_settings run;
+    testing::internal::CaptureStderr();
+    const std::optional<int> result = read_options(c.argc, c.argv.data(), st, run);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, std::optional<int>(1));
+    EXPECT_NE(err.find(std::string("\n") + c.usage_line + "\n"), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace tesmor

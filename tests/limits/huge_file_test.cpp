@@ -1,0 +1,53 @@
+// A "FinePix S3Pro" file of several GiB, mostly a hole: its row count comes from a file size
+// beyond 32 bits and its raster from a 64-bit product. Converting it reads 5 GiB and writes
+// 1.3 GiB, some twenty seconds, so the suite is marked slow.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+#include "sandbox.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+unsigned long long available_memory() {
+  std::ifstream info("/proc/meminfo");
+  std::string key;
+  unsigned long long kib = 0;
+  while (info >> key >> kib) {
+    if (key == "MemAvailable:") return kib * 1024;
+    info.ignore(64, '\n');
+  }
+  return 0;
+}
+
+TEST(SlowSparseFileTest, HugeS3ProConvertsWithoutALimit) {
+  constexpr std::uintmax_t size = 5ull << 30;
+  constexpr unsigned long long raster_bytes = 2ull * 2176 * (size / 8704);
+  if (available_memory() < 2 * raster_bytes) GTEST_SKIP() << "needs about 6 GiB of free memory";
+  temp_dir dir;
+  const std::uint32_t data_offset = write_sparse_s3pro(dir / "huge.raf", size);
+  const std::uintmax_t rows = s3pro_rows(size, data_offset);
+  // The byte size of the raster overflows a signed 32-bit product.
+  ASSERT_GT(rows * 2176 * 2, 0x7FFFFFFFull);
+
+  run_options options;
+  options.working_directory = dir.path();
+  const sparse_guard kept(dir / "huge.raf");
+  const run_result r = run_tesmor({"huge.raf"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+
+  const std::string header = "P5\n2176 " + std::to_string(rows) + "\n255\n";
+  EXPECT_EQ(std::filesystem::file_size(dir / "huge.pgm"), header.size() + rows * 2176);
+  std::ifstream out(dir / "huge.pgm", std::ios::binary);
+  std::string head(header.size() + 16, '\xAA');
+  out.read(head.data(), static_cast<std::streamsize>(head.size()));
+  // The hole reads as zeros, which the white level of 0 maps to level 0.
+  EXPECT_EQ(head, header + std::string(16, '\0'));
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures

@@ -1,0 +1,125 @@
+// Files cut short at every stage: in the header, in the directory chain, at the samples and
+// inside them. A cut before the camera is known refuses the file; a cut in the samples
+// loads zeros for every sample that was not read whole, reports the early end, still writes
+// the image, and fails the file.
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+#include "sandbox.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+constexpr std::size_t s2pro_gap = 141376 / 2;
+constexpr std::size_t s2pro_raw_row = 2944;
+
+// Never 0, so that a loaded sample is told apart from a missing one.
+std::uint16_t green(int row, int col) {
+  return static_cast<std::uint16_t>(1 + (row * 131 + col * 7) % 60000);
+}
+
+// Where in the sample data the raster sample (row, col) comes from.
+std::size_t raw_index(layout kind, std::size_t width, std::size_t row, std::size_t col) {
+  switch (kind) {
+    case layout::s2pro: return s2pro_gap + (width - 1 - col) * s2pro_raw_row + 2 * row + 1;
+    case layout::s3pro: return row * 2 * width + 2 * col + 1;
+    case layout::interleaved: return (2 * row + 1) * width + col;
+  }
+  return 0;
+}
+
+std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
+  const std::vector<std::uint8_t> whole =
+      camera_file(camera_shapes[2], order::little, green).bytes();
+  const std::size_t first_directory = 160 + 12 + 8;
+  struct Case {
+    const char* where;
+    std::size_t size;
+  } cases[] = {
+      {"empty", 0},
+      {"inside the magic", 5},
+      {"before the sample position field", 102},
+      {"before the preview", 150},
+      {"inside the TIFF header", 160 + 12 + 5},
+      {"inside the first directory", first_directory + 2 + 12 + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    temp_dir dir;
+    write_file(dir / "cut.raf", {whole.begin(), whole.begin() + static_cast<long>(c.size)});
+    run_options options;
+    options.working_directory = dir.path();
+    const run_result r = run_tesmor_keeping({dir / "cut.raf"}, {"cut.raf"}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "cut.raf: unsupported file format.\n");
+    EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"cut.raf"});
+  }
+}
+
+TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
+  int n = 0;
+  for (const camera_shape& shape : camera_shapes) {
+    const order o = n++ % 2 == 0 ? order::little : order::big;
+    const int rows = shape.kind == layout::s3pro ? 6 : shape.height;
+    const std::vector<std::uint8_t> whole = camera_file(shape, o, green, rows).bytes();
+    const std::size_t data_offset = be32(whole, 100);
+    const std::size_t sample_bytes = whole.size() - data_offset;
+    // At the samples, in the middle of one (so that half a sample is not taken), and one
+    // byte short of the end.
+    for (const std::size_t kept : {std::size_t{0}, sample_bytes / 3 | 1, sample_bytes - 1}) {
+      SCOPED_TRACE(std::string(shape.model) + " keeping " + std::to_string(kept) + " bytes");
+      temp_dir dir;
+      const std::size_t size = data_offset + kept;
+      write_file(dir / "cut.raf", {whole.begin(), whole.begin() + static_cast<long>(size)});
+      run_options options;
+      options.working_directory = dir.path();
+      const run_result r = run_tesmor_keeping({dir / "cut.raf"}, {"-4", "cut.raf"}, options);
+
+      // The S3Pro takes its rows from the file size: a cut drops rows, never samples.
+      std::size_t height = static_cast<std::size_t>(shape.height);
+      if (shape.kind == layout::s3pro) {
+        height = kept / 8704;
+        if (height == 0) {
+          EXPECT_EQ(r.exit_status, 1);
+          EXPECT_EQ(r.err, "cut.raf: FUJIFILM FinePix S3Pro is not supported.\n");
+          EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"cut.raf"});
+          continue;
+        }
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+      } else {
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.err, "cut.raf: unexpected end of file.\n");
+      }
+
+      const std::size_t width = static_cast<std::size_t>(shape.width);
+      const std::vector<std::uint8_t> out = read_file(dir / "cut.pgm");
+      const std::string header =
+          "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
+      ASSERT_EQ(out.size(), header.size() + 2 * width * height);
+      EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(header.size())), header);
+      std::size_t wrong = 0;
+      for (std::size_t row = 0; row < height; ++row) {
+        for (std::size_t col = 0; col < width; ++col) {
+          const std::size_t at = header.size() + 2 * (row * width + col);
+          const unsigned got = unsigned{out[at]} << 8 | out[at + 1];
+          const bool supplied = 2 * (raw_index(shape.kind, width, row, col) + 1) <= kept;
+          const unsigned want = supplied ? green(static_cast<int>(row), static_cast<int>(col)) : 0;
+          if (got != want && wrong++ == 0) {
+            ADD_FAILURE() << "sample (" << row << ", " << col << ") is " << got << ", not " << want;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures

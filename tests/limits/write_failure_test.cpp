@@ -1,0 +1,115 @@
+// Writes that fail: standard output on a full device, an output file on a file system that
+// fills up, an output folder where nothing can be created. Each failure is reported with the
+// system's reason, fails only its file, and the run goes on.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+#include "sandbox.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+std::uint16_t pattern(int row, int col) { return static_cast<std::uint16_t>(row * 31 + col); }
+
+class WriteFailureTest : public ::testing::Test {
+ protected:
+  // A good S3Pro file of the given rows: its 16-bit PGM output is 4352 bytes a row.
+  std::filesystem::path good_file(const std::string& name, int rows) {
+    const std::filesystem::path path = dir / name;
+    write_file(path, camera_file(camera_shapes[1], order::little, pattern, rows).bytes());
+    return path;
+  }
+  temp_dir dir;
+};
+
+TEST_F(WriteFailureTest, FullStandardOutputFailsEveryFile) {
+  const auto a = good_file("a.raf", 4);
+  const auto b = good_file("b.raf", 4);
+  for (const char* writer : {"-2", "-3", "-4"}) {
+    SCOPED_TRACE(writer);
+    run_options options;
+    options.working_directory = dir.path();
+    options.stdout_to = run_options::stdout_kind::path;
+    options.stdout_path = "/dev/full";
+    const run_result r = run_tesmor_keeping({a, b}, {"-c", writer, "a.raf", "b.raf"}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err,
+              "standard output: No space left on device\n"
+              "standard output: No space left on device\n");
+    EXPECT_EQ(folder_listing(dir.path()), (std::vector<std::string>{"a.raf", "b.raf"}));
+  }
+}
+
+TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
+  // 64 KiB of space: the 16-bit image of 20 rows (87 KiB) does not fit. The inputs stay
+  // outside; links to them inside give outputs on the small file system.
+  const std::filesystem::path small = dir / "small";
+  scoped_tmpfs fs(small, "size=64k");
+  if (!fs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << fs.reason();
+  const auto big = good_file("big.raf", 20);
+  const auto next = good_file("next.raf", 2);
+  std::filesystem::create_symlink(big, small / "big.raf");
+
+  run_options options;
+  options.working_directory = dir.path();
+  const run_result r =
+      run_tesmor_keeping({big, next}, {"-4", "small/big.raf", "next.raf"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "small/big.pgm: No space left on device\n");
+  // The partial output stays in place; the next file converts in full.
+  EXPECT_TRUE(std::filesystem::exists(small / "big.pgm"));
+  EXPECT_LT(std::filesystem::file_size(small / "big.pgm"), 20u * 4352u);
+  EXPECT_EQ(std::filesystem::file_size(dir / "next.pgm"), 16u + 2u * 4352u);
+
+  // As the last file, the failure is the run's status.
+  const run_result last =
+      run_tesmor_keeping({big, next}, {"-4", "next.raf", "small/big.raf"}, options);
+  EXPECT_EQ(last.exit_status, 1);
+  EXPECT_EQ(last.err, "small/big.pgm: No space left on device\n");
+}
+
+TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
+  // Permission bits do not stop root, a read-only file system does.
+  const std::filesystem::path locked = dir / "locked";
+  const auto input = good_file("in.raf", 2);
+  std::string reason = "Permission denied";
+  std::optional<scoped_tmpfs> fs;
+  if (geteuid() == 0) {
+    fs.emplace(locked, "size=64k");
+    if (!fs->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << fs->reason();
+    std::filesystem::create_symlink(input, locked / "in.raf");
+    if (!fs->make_read_only()) GTEST_SKIP() << "cannot make the tmpfs read-only";
+    reason = "Read-only file system";
+  } else {
+    std::filesystem::create_directory(locked);
+    std::filesystem::create_symlink(input, locked / "in.raf");
+    chmod(locked.c_str(), 0555);
+  }
+
+  run_options options;
+  options.working_directory = dir.path();
+  const run_result r =
+      run_tesmor_keeping({input}, {"locked/in.raf", "in.raf", "locked/in.raf"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "locked/in.pgm: " + reason + "\nlocked/in.pgm: " + reason + "\n");
+  EXPECT_EQ(folder_listing(locked), (std::vector<std::string>{"in.raf"}));
+  EXPECT_EQ(std::filesystem::file_size(dir / "in.pgm"), 14u + 2u * 2176u);  // 8-bit, 2 rows
+  if (geteuid() != 0) chmod(locked.c_str(), 0755);
+}
+
+TEST_F(WriteFailureTest, OutputNameTakenByAFolderFailsTheFile) {
+  const auto input = good_file("in.raf", 2);
+  std::filesystem::create_directory(dir / "in.pgm");
+  run_options options;
+  options.working_directory = dir.path();
+  const run_result r = run_tesmor_keeping({input}, {"in.raf"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "in.pgm: Is a directory\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "in.pgm"));
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures

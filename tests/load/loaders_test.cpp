@@ -1,0 +1,343 @@
+#include "load/loaders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input_state.hpp"
+#include "raf_builder.hpp"
+#include "raw/byte_order.hpp"
+#include "raw/identify.hpp"
+
+namespace tesmor {
+namespace {
+
+using fixtures::input_state;
+using fixtures::order;
+
+// Raw sample k of raw row r: never 0, and different from its neighbours in both
+// directions, so a sample taken from the wrong place, or with its bytes the wrong way
+// round, shows in the raster.
+std::uint16_t raw_value(std::size_t r, std::size_t k) {
+  const auto h = static_cast<std::uint32_t>((r * 4099 + k) * 2654435761u);
+  return static_cast<std::uint16_t>(1 + (h >> 16) % 0xFFFF);
+}
+
+// Where each loader finds the sample of a raster position.
+struct position {
+  std::size_t r, k;
+};
+using source_fn = position (*)(std::size_t width, std::size_t row, std::size_t col);
+position s2pro_source(std::size_t width, std::size_t row, std::size_t col) {
+  return {width - 1 - col, 2 * row + 1};
+}
+position s3pro_source(std::size_t, std::size_t row, std::size_t col) { return {row, 2 * col + 1}; }
+position interleaved_source(std::size_t, std::size_t row, std::size_t col) {
+  return {2 * row + 1, col};
+}
+
+struct layout {
+  const char* name;
+  loader_fn loader;
+  std::size_t width, height;
+  std::size_t skip;     // samples passed over before the first raw row
+  std::size_t raw_row;  // samples
+  std::size_t raw_rows;
+  source_fn source;
+
+  std::size_t consumed() const { return skip + raw_row * raw_rows; }
+};
+
+constexpr std::size_t s2pro_gap = 141376 / 2;
+layout s2pro(std::size_t width, std::size_t height) {
+  return {"s2pro", load_s2pro, width, height, s2pro_gap, 2944, width, s2pro_source};
+}
+layout s3pro(std::size_t width, std::size_t height) {
+  return {"s3pro", load_s3pro, width, height, 0, 2 * width, height, s3pro_source};
+}
+layout interleaved(std::size_t width, std::size_t height) {
+  return {"interleaved", load_interleaved_rows, width, height, 0, width,
+          2 * height,    interleaved_source};
+}
+
+// A file of junk up to data_offset, then the loader's samples and extra samples behind them.
+std::vector<std::uint8_t> sample_file(const layout& l, order o, std::size_t data_offset,
+                                      std::size_t extra = 3) {
+  std::vector<std::uint8_t> out(data_offset, 0x77);
+  out.reserve(data_offset + 2 * (l.consumed() + extra));
+  const auto put = [&](std::uint16_t v) {
+    const auto lo = static_cast<std::uint8_t>(v & 0xFF), hi = static_cast<std::uint8_t>(v >> 8);
+    out.push_back(o == order::little ? lo : hi);
+    out.push_back(o == order::little ? hi : lo);
+  };
+  for (std::size_t i = 0; i < l.skip; ++i) put(static_cast<std::uint16_t>(0xD000 | (i & 0xFFF)));
+  for (std::size_t r = 0; r < l.raw_rows; ++r) {
+    for (std::size_t k = 0; k < l.raw_row; ++k) put(raw_value(r, k));
+  }
+  for (std::size_t i = 0; i < extra; ++i) put(0x5555);
+  return out;
+}
+
+// The raster the load must give when the file holds file_bytes bytes: a sample that does
+// not lie whole inside the file is 0.
+std::vector<std::uint16_t> expected_raster(const layout& l, std::int64_t data_offset,
+                                           std::int64_t file_bytes) {
+  std::vector<std::uint16_t> raster(l.width * l.height);
+  for (std::size_t row = 0; row < l.height; ++row) {
+    for (std::size_t col = 0; col < l.width; ++col) {
+      const position p = l.source(l.width, row, col);
+      const auto end =
+          data_offset + 2 * static_cast<std::int64_t>(l.skip + p.r * l.raw_row + p.k) + 2;
+      raster[row * l.width + col] = data_offset >= 0 && end <= file_bytes ? raw_value(p.r, p.k) : 0;
+    }
+  }
+  return raster;
+}
+
+// Runs the loader as the file loop does, on a raster that starts out with a value no
+// sample has, so that a position the loader leaves alone shows.
+std::vector<std::uint16_t> load(const layout& l, input_state& in, std::int64_t data_offset) {
+  in.st.width = static_cast<std::int32_t>(l.width);
+  in.st.height = static_cast<std::int32_t>(l.height);
+  in.st.raster.reset(
+      static_cast<std::uint16_t*>(std::malloc(std::max<std::size_t>(1, l.width * l.height) * 2)));
+  if (!in.st.raster) throw std::bad_alloc();
+  std::fill_n(in.st.raster.get(), l.width * l.height, std::uint16_t{0xBEEF});
+  seek_to(in.file(), data_offset);
+  l.loader(in.st);
+  return {in.st.raster.get(), in.st.raster.get() + l.width * l.height};
+}
+
+// The first raster index where two rasters differ, for a readable failure.
+::testing::AssertionResult same_raster(const layout& l, const std::vector<std::uint16_t>& got,
+                                       const std::vector<std::uint16_t>& want) {
+  const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+  if (diff.first == got.end()) return ::testing::AssertionSuccess();
+  const auto i = static_cast<std::size_t>(diff.first - got.begin());
+  return ::testing::AssertionFailure()
+         << "first difference at row " << i / l.width << " column " << i % l.width << ": got "
+         << std::hex << *diff.first << ", want " << *diff.second;
+}
+
+struct order_case {
+  std::uint16_t mark;
+  order file;
+};
+constexpr order_case both_orders[] = {{0x4949, order::little}, {0x4D4D, order::big}};
+constexpr order_case every_order[] = {
+    {0x4949, order::little}, {0x4D4D, order::big}, {0x0000, order::big}, {0x4D49, order::big}};
+
+TEST(LoadersTest, CameraLayoutsMapEverySampleInEitherOrder) {
+  // The table's own sizes: the S2Pro's samples 2880 and up, the S3Pro's full row buffer
+  // and the F700's widest rows all come into play.
+  const layout layouts[] = {s2pro(2144, 1440), s3pro(2176, 3), interleaved(2944, 1084),
+                            interleaved(1472, 1078)};
+  for (const layout& l : layouts) {
+    for (const order_case& o : both_orders) {
+      SCOPED_TRACE(testing::Message() << l.name << " " << l.width << "x" << l.height << " mark "
+                                      << std::hex << o.mark);
+      const std::size_t data_offset = 512;
+      const std::vector<std::uint8_t> bytes = sample_file(l, o.file, data_offset);
+      input_state in(bytes);
+      in.st.byte_order = o.mark;
+      const std::vector<std::uint16_t> raster = load(l, in, data_offset);
+      EXPECT_TRUE(same_raster(l, raster, expected_raster(l, data_offset, in.st.file_size)));
+      EXPECT_FALSE(in.st.samples_missing);
+      EXPECT_EQ(ftello(in.file()), static_cast<std::int64_t>(data_offset + 2 * l.consumed()));
+    }
+  }
+}
+
+TEST(LoadersTest, CornersOfEachMapping) {
+  // The named corners, spelled out beside the whole-raster comparison above.
+  const std::size_t data_offset = 64;
+  {
+    const layout l = s2pro(2144, 1440);
+    input_state in(sample_file(l, order::little, data_offset));
+    in.st.byte_order = 0x4949;
+    const auto raster = load(l, in, data_offset);
+    EXPECT_EQ(raster[0 * 2144 + 2143], raw_value(0, 1));
+    EXPECT_EQ(raster[1439 * 2144 + 2143], raw_value(0, 2879));
+    EXPECT_EQ(raster[0 * 2144 + 0], raw_value(2143, 1));
+    EXPECT_EQ(raster[1439 * 2144 + 0], raw_value(2143, 2879));
+  }
+  {
+    const layout l = s3pro(2176, 2);
+    input_state in(sample_file(l, order::big, data_offset));
+    const auto raster = load(l, in, data_offset);
+    EXPECT_EQ(raster[0], raw_value(0, 1));
+    EXPECT_EQ(raster[2175], raw_value(0, 4351));
+    EXPECT_EQ(raster[2176 + 2175], raw_value(1, 4351));
+  }
+  {
+    const layout l = interleaved(2048, 1540);
+    input_state in(sample_file(l, order::big, data_offset));
+    const auto raster = load(l, in, data_offset);
+    EXPECT_EQ(raster[0], raw_value(1, 0));
+    EXPECT_EQ(raster[1539 * 2048 + 2047], raw_value(3079, 2047));
+  }
+}
+
+TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
+  // Partial blocks of raw rows for the S2Pro, and rows that use the whole 2944 samples.
+  const layout layouts[] = {s2pro(20, 1472), s2pro(1, 1),       s2pro(17, 3),     s3pro(1, 1),
+                            s3pro(5, 4),     interleaved(3, 2), interleaved(1, 1)};
+  for (const layout& l : layouts) {
+    for (const order_case& o : every_order) {
+      SCOPED_TRACE(testing::Message() << l.name << " " << l.width << "x" << l.height << " mark "
+                                      << std::hex << o.mark);
+      const std::vector<std::uint8_t> bytes = sample_file(l, o.file, 10);
+      input_state in(bytes);
+      in.st.byte_order = o.mark;
+      EXPECT_TRUE(same_raster(l, load(l, in, 10), expected_raster(l, 10, in.st.file_size)));
+      EXPECT_FALSE(in.st.samples_missing);
+      EXPECT_EQ(ftello(in.file()), static_cast<std::int64_t>(10 + 2 * l.consumed()));
+    }
+  }
+}
+
+TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
+  struct Case {
+    const char* name;
+    layout l;
+    std::int64_t cut;  // file length in bytes behind data_offset; -1: exactly what is read
+  };
+  const std::int64_t gap = 2 * static_cast<std::int64_t>(s2pro_gap);
+  const Case cases[] = {
+      {"s2pro: nothing", s2pro(20, 1440), 0},
+      {"s2pro: inside the gap", s2pro(20, 1440), gap - 1},
+      {"s2pro: the gap only", s2pro(20, 1440), gap},
+      {"s2pro: half a sample into raw row 5", s2pro(20, 1440), gap + 2 * 2944 * 5 + 7},
+      {"s2pro: inside the block of raw rows 16 to 19", s2pro(20, 1440), gap + 2 * 2944 * 17 + 100},
+      {"s2pro: all but the unused end of the last raw row", s2pro(20, 1440),
+       gap + 2 * 2944 * 20 - 1},
+      {"s3pro: half a sample into raw row 1", s3pro(2176, 3), 8704 + 3},
+      {"s3pro: all but the last byte", s3pro(2176, 3), 3 * 8704 - 1},
+      {"interleaved: inside a discarded row", interleaved(2944, 4), 2 * 2944 * 2 + 10},
+      {"interleaved: at the end of a discarded row", interleaved(2944, 4), 2 * 2944 * 3},
+      {"interleaved: half a sample into a kept row", interleaved(2944, 4), 2 * 2944 * 3 + 5},
+      {"interleaved: all but the last byte", interleaved(2944, 4), 2 * 2944 * 8 - 1},
+      {"interleaved: exactly the rows read", interleaved(2944, 4), -1},
+      {"s3pro: exactly the rows read", s3pro(2176, 3), -1},
+      {"s2pro: exactly the rows read", s2pro(20, 1440), -1},
+      // Full-size rasters, cut far inside: the loaders read many raw rows at once.
+      {"s2pro 2144 wide: half a sample into raw row 100", s2pro(2144, 1440),
+       gap + 2 * 2944 * 100 + 2881},
+      {"s3pro 70 rows: inside raw row 45", s3pro(2176, 70), 8704 * 45 + 1001},
+      {"f700: inside raw row 1500", interleaved(2944, 1084), 2 * 2944 * 1500 + 77},
+      {"f700: inside discarded raw row 1024", interleaved(2944, 1084), 2 * 2944 * 1024 + 2},
+  };
+  const std::int64_t data_offset = 100;
+  for (const Case& c : cases) {
+    for (const order_case& o : both_orders) {
+      SCOPED_TRACE(testing::Message() << c.name << " mark " << std::hex << o.mark);
+      std::vector<std::uint8_t> bytes = sample_file(c.l, o.file, data_offset, 0);
+      const std::int64_t full = 2 * static_cast<std::int64_t>(c.l.consumed());
+      const std::int64_t cut = c.cut < 0 ? full : c.cut;
+      bytes.resize(static_cast<std::size_t>(data_offset + cut));
+      input_state in(bytes);
+      in.st.byte_order = o.mark;
+      const auto raster = load(c.l, in, data_offset);
+      EXPECT_TRUE(same_raster(c.l, raster, expected_raster(c.l, data_offset, in.st.file_size)));
+      EXPECT_EQ(in.st.samples_missing, cut < full);
+    }
+  }
+}
+
+TEST(LoadersTest, SamplePositionOutsideTheFileGivesZeros) {
+  const layout layouts[] = {s2pro(20, 1440), s3pro(2176, 2), interleaved(1472, 3)};
+  // The file holds 4096 bytes of what would be samples.
+  for (const layout& l : layouts) {
+    {
+      SCOPED_TRACE(testing::Message() << l.name << " in an empty file");
+      input_state in(std::vector<std::uint8_t>{});
+      const auto raster = load(l, in, 0);
+      EXPECT_TRUE(
+          std::all_of(raster.begin(), raster.end(), [](std::uint16_t s) { return s == 0; }));
+      EXPECT_TRUE(in.st.samples_missing);
+    }
+    for (std::int64_t data_offset :
+         {std::int64_t{-1}, std::int64_t{-8}, std::int64_t{INT32_MIN}, std::int64_t{4096},
+          std::int64_t{5000}, std::int64_t{INT32_MAX}}) {
+      SCOPED_TRACE(testing::Message() << l.name << " at " << data_offset);
+      input_state in(std::vector<std::uint8_t>(4096, 0x3C));
+      const auto raster = load(l, in, data_offset);
+      EXPECT_TRUE(
+          std::all_of(raster.begin(), raster.end(), [](std::uint16_t s) { return s == 0; }));
+      EXPECT_TRUE(in.st.samples_missing);
+    }
+  }
+}
+
+TEST(LoadersTest, StreamOfUnknownSizeGivesTheSameRaster) {
+  // A size of 0 stands for an input whose length was not known when it was opened.
+  const layout layouts[] = {s2pro(40, 1440), s3pro(2176, 40), interleaved(2048, 30)};
+  for (const layout& l : layouts) {
+    for (const order_case& o : both_orders) {
+      SCOPED_TRACE(testing::Message() << l.name << " mark " << std::hex << o.mark);
+      const std::vector<std::uint8_t> bytes = sample_file(l, o.file, 32);
+      input_state in(bytes);
+      in.st.byte_order = o.mark;
+      in.st.file_size = 0;
+      const auto raster = load(l, in, 32);
+      EXPECT_TRUE(
+          same_raster(l, raster, expected_raster(l, 32, static_cast<std::int64_t>(bytes.size()))));
+      EXPECT_EQ(ftello(in.file()), static_cast<std::int64_t>(32 + 2 * l.consumed()));
+    }
+  }
+}
+
+TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
+  struct Case {
+    const char* name;
+    std::uint32_t data_offset;  // 0: the file's length
+  };
+  const Case cases[] = {
+      {"before the start", 0xFFFFFFF0u}, {"at the end", 0}, {"behind the end", 0x00100000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::raf_file f = fixtures::raf_file::with_camera("FUJIFILM", "FinePix S5000");
+    std::vector<std::uint8_t> bytes = f.bytes();
+    const auto at = c.data_offset != 0 ? c.data_offset : static_cast<std::uint32_t>(bytes.size());
+    bytes = fixtures::byte_layout(order::big, bytes).be32_at(100, at).data;
+    input_state in(bytes);
+    testing::internal::CaptureStderr();
+    const int status = identify_file(in.st);
+    ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(status, 0);
+    in.st.raster.reset(static_cast<std::uint16_t*>(std::calloc(in.st.sample_count(), 2)));
+    ASSERT_TRUE(in.st.raster);
+    std::fill_n(in.st.raster.get(), in.st.sample_count(), std::uint16_t{0xBEEF});
+    in.st.loader(in.st);
+    const std::uint16_t* raster = in.st.raster.get();
+    EXPECT_TRUE(
+        std::all_of(raster, raster + in.st.sample_count(), [](std::uint16_t s) { return s == 0; }));
+    EXPECT_TRUE(in.st.samples_missing);
+  }
+}
+
+TEST(LoadersTest, S3ProOfNoWholeRowPairReadsNothing) {
+  // 6000 bytes behind the samples' position: one raw row, so a final height of 0.
+  fixtures::raf_file f = fixtures::raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
+  f.samples.assign(3000, 0x1234);
+  input_state in(f.bytes());
+  testing::internal::CaptureStderr();
+  const int status = identify_file(in.st);
+  ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(in.st.height, 0);
+  const std::int64_t before = ftello(in.file());
+  in.st.loader(in.st);
+  EXPECT_EQ(ftello(in.file()), before);
+  EXPECT_FALSE(in.st.samples_missing);
+}
+
+}  // namespace
+}  // namespace tesmor

@@ -1,0 +1,57 @@
+// Every input kept in this folder once broke the converter; the .txt file of the same name
+// says how. Each must now end cleanly with every writer: a status of 0 or 1, whole message
+// lines about that file only, the input unchanged and at most its one output beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+std::vector<std::filesystem::path> kept_inputs() {
+  std::vector<std::filesystem::path> inputs;
+  for (const auto& item :
+       std::filesystem::directory_iterator(TESMOR_SOURCE_DIR "/tests/regressions")) {
+    if (item.path().extension() == ".raf") inputs.push_back(item.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  return inputs;
+}
+
+TEST(RegressionTest, EveryKeptInputEndsCleanly) {
+  const auto inputs = kept_inputs();
+  if (inputs.empty()) GTEST_SKIP() << "no kept inputs";
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.filename().string());
+    auto note = input;
+    note.replace_extension(".txt");
+    EXPECT_TRUE(std::filesystem::exists(note)) << "every kept input says what it broke";
+    for (const char* writer : {"-2", "-3", "-4"}) {
+      SCOPED_TRACE(writer);
+      temp_dir dir;
+      std::filesystem::copy_file(input, dir / "x.raf");
+      run_options options;
+      options.working_directory = dir.path();
+      const run_result r = run_tesmor_keeping({dir / "x.raf"}, {writer, "x.raf"}, options);
+      EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << "status " << r.exit_status;
+      EXPECT_TRUE(r.err.empty() || r.err.back() == '\n') << r.err;
+      std::istringstream lines(r.err);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("x.raf: ", 0), 0u) << line;
+      }
+      const std::string output = writer == std::string("-3") ? "x.psd" : "x.pgm";
+      for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = item.path().filename().string();
+        EXPECT_TRUE(name == "x.raf" || name == output) << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture.hpp"
+#include "write/writers.hpp"
+
+namespace tesmor {
+namespace {
+
+using test_writers::be16_at;
+using test_writers::raster_state;
+using test_writers::written_bytes;
+
+// Signature, version 1, one channel, rows, columns, 16 bits, greyscale, three empty
+// sections and raw data.
+std::string psd_header(std::uint32_t rows, std::uint32_t columns) {
+  std::string h("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01", 14);
+  for (std::uint32_t v : {rows, columns}) {
+    for (int shift = 24; shift >= 0; shift -= 8) h += static_cast<char>((v >> shift) & 0xFF);
+  }
+  h += std::string("\x00\x10\x00\x01", 4) + std::string(14, '\0');
+  return h;
+}
+
+TEST(PsdWriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
+  decoder_state st = raster_state(3, 2, {0x1234, 0xFFFF, 0x0000, 0x0102, 0x8000, 0x00C8});
+  const std::string bytes = written_bytes(write_psd, st);
+  const std::string header = psd_header(2, 3);
+  ASSERT_EQ(header.size(), 40u);
+  EXPECT_EQ(bytes, header + std::string("\x12\x34\xFF\xFF\x00\x00\x01\x02\x80\x00\x00\xC8", 12));
+}
+
+TEST(PsdWriterTest, FullSizeRasterPutsHeightThenWidthAndFillsTheFile) {
+  decoder_state st = raster_state(2144, 1440, std::vector<std::uint16_t>(2144 * 1440, 0x0102));
+  const std::string bytes = written_bytes(write_psd, st);
+  EXPECT_EQ(bytes.size(), 6174760u);
+  EXPECT_EQ(bytes.substr(14, 8), std::string("\x00\x00\x05\xA0\x00\x00\x08\x60", 8));
+  EXPECT_EQ(bytes.substr(0, 40), psd_header(1440, 2144));
+  EXPECT_EQ(be16_at(bytes, 40, 2144 * 1440 - 1), 0x0102u);
+}
+
+TEST(PsdWriterTest, BrightnessZeroWritesZerosUnderTheSameHeader) {
+  decoder_state st = raster_state(2, 2, {65535, 1, 40000, 0}, 0.0f);
+  EXPECT_EQ(written_bytes(write_psd, st), psd_header(2, 2) + std::string(8, '\0'));
+}
+
+TEST(PsdWriterTest, EmptyRasterGivesHeaderAlone) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{4, 0}, Case{0, 4}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    decoder_state st = raster_state(c.width, c.height, {});
+    EXPECT_EQ(written_bytes(write_psd, st),
+              psd_header(static_cast<std::uint32_t>(c.height), static_cast<std::uint32_t>(c.width)));
+  }
+}
+
+}  // namespace
+}  // namespace tesmor
