@@ -54,7 +54,7 @@ printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' -----------  ------- -------- -------
   -------- ----------- -------- ----------- -----------
 worst=0
 over_memory=0
-declare -A median
+declare -A median floor_median
 for row in "${layouts[@]}"; do
   read -r name width height <<<"$row"
   [[ -z ${ONLY:-} || $name == ${ONLY} ]] || continue
@@ -80,6 +80,7 @@ for row in "${layouts[@]}"; do
       ratio_m=$(awk -v t="$t" -v f="$fm" 'BEGIN { printf "%.2f", t / f }')
       worst=$(awk -v r="$ratio" -v w="$worst" 'BEGIN { print (r > w ? r : w) }')
       median[$name$order$writer]=$t
+      floor_median[$name$order$writer]=$fm
       [ "$rss_t" -le "$limit_kib" ] || over_memory=$((over_memory + 1))
       [ "$fails" = 0 ] || echo "warning: $fails failed runs for $name-$order $writer" >&2
       printf '| %-9s | %-5s | %-6s | %8.2f | %8.2f | %6s | %9.2f | %6s | %9s | %9s |\n' \
@@ -90,10 +91,18 @@ for row in "${layouts[@]}"; do
 done
 echo
 echo "largest ratio to the floor: $worst; rows above their memory limit: $over_memory"
+# Growth with the image: the time of the larger S3Pro over the smaller one, both orders
+# together, beside the same figure for the floor with its fresh memory.
 if [[ -n ${median[s3prole-2]:-} && -n ${median[s3pro-2xle-2]:-} ]]; then
   for writer in -2 -4 -3; do
-    awk -v a="${median[s3prole$writer]}" -v b="${median[s3pro-2xle$writer]}" -v w="$writer" \
-      'BEGIN { printf "S3Pro %s, 2880 rows against 1440: %.2f times the time\n", w, b / a }'
+    grow() {
+      local -n m=$1
+      awk -v a="${m[s3prole$writer]}" -v b="${m[s3probe$writer]}" \
+        -v c="${m[s3pro-2xle$writer]}" -v d="${m[s3pro-2xbe$writer]}" \
+        'BEGIN { printf "%.2f", (c + d) / (a + b) }'
+    }
+    echo "S3Pro $writer, 2880 rows against 1440: $(grow median) times the time" \
+      "(floor+mem: $(grow floor_median))"
   done
 fi
 

@@ -16,13 +16,14 @@ void load_interleaved_rows(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
   sample_run runs[2 * rows_per_call];
+  sample_reader reader(st);
   for (std::size_t first = 0; first < height; first += rows_per_call) {
     const std::size_t rows = std::min(rows_per_call, height - first);
     for (std::size_t j = 0; j < rows; ++j) {
       runs[2 * j] = {nullptr, width};
       runs[2 * j + 1] = {st.raster.get() + (first + j) * width, width};
     }
-    read_sample_runs(st, runs, 2 * rows);
+    reader.read(runs, 2 * rows);
   }
 }
 

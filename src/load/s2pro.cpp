@@ -38,10 +38,11 @@ void load_s2pro(decoder_state& st) {
 
   const bool swap = !stored_in_host_order(st);
   std::uint16_t block[block_rows][raw_row_samples];
+  sample_reader reader(st);
   for (std::size_t first = 0; first < width; first += block_rows) {
     const std::size_t rows = std::min(block_rows, width - first);
     const sample_run run{&block[0][0], rows * raw_row_samples};
-    read_sample_runs(st, &run, 1, sample_order::file);
+    reader.read(&run, 1, sample_order::file);
     if (swap) {
       store_block<true>(block, rows, st.raster.get(), width, height, first);
     } else {

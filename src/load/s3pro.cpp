@@ -28,10 +28,11 @@ void load_s3pro(decoder_state& st) {
   if (raw_row > raw_row_capacity) return;
   const bool swap = !stored_in_host_order(st);
   std::uint16_t buffer[rows_per_read * raw_row_capacity];
+  sample_reader reader(st);
   for (std::size_t first = 0; first < height; first += rows_per_read) {
     const std::size_t rows = std::min(rows_per_read, height - first);
     const sample_run run{buffer, rows * raw_row};
-    read_sample_runs(st, &run, 1, sample_order::file);
+    reader.read(&run, 1, sample_order::file);
     for (std::size_t j = 0; j < rows; ++j) {
       std::uint16_t* out = st.raster.get() + (first + j) * width;
       if (swap) {

@@ -85,18 +85,23 @@ bool stored_in_host_order(const decoder_state& st) { return !needs_swap(st); }
 // scratch area: one call moves many runs and needs no seek between them. Only a regular file
 // takes this way (its size is known, so a run past its end is missing, as skip_samples says);
 // anything else, or a stream that cannot be read at a position, goes run by run.
-void read_sample_runs(decoder_state& st, const sample_run* runs, std::size_t run_count,
-                      sample_order order) {
-  std::FILE* f = st.input_file.get();
-  const off_t start = st.file_size > 0 ? ftello(f) : -1;
-  if (start < 0) {
-    read_runs_one_by_one(st, runs, run_count, order);
+sample_reader::sample_reader(decoder_state& st)
+    : st_(st), position_(st.file_size > 0 ? ftello(st.input_file.get()) : -1) {}
+
+sample_reader::~sample_reader() {
+  if (position_ >= 0 && moved_)
+    fseeko(st_.input_file.get(), static_cast<off_t>(position_), SEEK_SET);
+}
+
+void sample_reader::read(const sample_run* runs, std::size_t run_count, sample_order order) {
+  if (position_ < 0) {
+    read_runs_one_by_one(st_, runs, run_count, order);
     return;
   }
   alignas(64) unsigned char scratch[skip_scratch_bytes];
   iovec vectors[max_vectors];
-  const int fd = fileno(f);
-  off_t pos = start;
+  const int fd = fileno(st_.input_file.get());
+  const std::int64_t start = position_;
   std::size_t run = 0;     // the first run not yet wholly delivered
   std::size_t offset = 0;  // bytes of it already delivered
   std::size_t fresh = 0;   // bytes delivered by the last call, not yet passed by the cursor
@@ -107,7 +112,7 @@ void read_sample_runs(decoder_state& st, const sample_run* runs, std::size_t run
       offset += take;
       fresh -= take;
       if (offset < 2 * runs[run].count) break;
-      finish_run(st, runs[run], offset, order);
+      finish_run(st_, runs[run], offset, order);
       ++run;
       offset = 0;
     }
@@ -133,21 +138,30 @@ void read_sample_runs(decoder_state& st, const sample_run* runs, std::size_t run
         at = 0;
       }
     }
-    const ssize_t got = preadv(fd, vectors, static_cast<int>(n), pos);
+    const ssize_t got = preadv(fd, vectors, static_cast<int>(n), static_cast<off_t>(position_));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && pos == start) {
-      read_runs_one_by_one(st, runs, run_count, order);  // nothing read yet, the stream unmoved
+    if (got < 0 && position_ == start) {
+      // Nothing of these runs read yet: from here on the stream itself is read.
+      if (moved_) fseeko(st_.input_file.get(), static_cast<off_t>(position_), SEEK_SET);
+      position_ = -1;
+      read_runs_one_by_one(st_, runs, run_count, order);
       return;
     }
     if (got <= 0) break;  // end of file, or a read that failed: the rest is missing
-    pos += got;
+    position_ += got;
+    moved_ = true;
     fresh = static_cast<std::size_t>(got);
   }
   if (run < run_count) {
-    st.samples_missing = true;
-    for (; run < run_count; ++run, offset = 0) finish_run(st, runs[run], offset, order);
+    st_.samples_missing = true;
+    for (; run < run_count; ++run, offset = 0) finish_run(st_, runs[run], offset, order);
   }
-  fseeko(f, pos, SEEK_SET);
+}
+
+void read_sample_runs(decoder_state& st, const sample_run* runs, std::size_t run_count,
+                      sample_order order) {
+  sample_reader reader(st);
+  reader.read(runs, run_count, order);
 }
 
 void skip_samples(decoder_state& st, std::int64_t count) {

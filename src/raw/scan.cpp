@@ -41,6 +41,7 @@ void scan_tiff_directory(decoder_state& st, std::int64_t base) {
   read_u16(st, f);  // the TIFF version, not checked
 
   std::unordered_set<std::int64_t> visited;
+  std::int64_t entries_left = scan_limits::max_entries;
   for (int directories = 0; directories < scan_limits::max_directories; ++directories) {
     const std::int32_t offset = read_u32(st, f);
     if (offset == 0) return;
@@ -51,6 +52,7 @@ void scan_tiff_directory(decoder_state& st, std::int64_t base) {
     const std::uint16_t entries = read_u16(st, f);
     std::int64_t entry_pos = pos + 2;
     for (std::uint16_t i = 0; i < entries; ++i, entry_pos += entry_size) {
+      if (entries_left-- == 0) return;
       // Past the end every byte reads as 0xFF: the remaining entries carry tag 0xFFFF and
       // the next-directory offset reads as -1, which the stream at its end gives as well.
       if (entry_pos >= st.file_size) {

@@ -12,6 +12,10 @@ struct scan_limits {
   // A chain longer than any real file has (they carry two or three directories) is
   // treated as damaged; together with the visited set this ends every loop.
   static constexpr int max_directories = 65536;
+  // Entries read in one scan, over all directories. Real files carry a few dozen; without
+  // this bound a 1 MiB file of overlapping directories that each claim 65535 entries keeps
+  // identification busy for minutes.
+  static constexpr std::int64_t max_entries = std::int64_t{1} << 20;
 };
 
 constexpr std::uint16_t make_tag = 271;

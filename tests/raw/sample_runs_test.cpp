@@ -3,6 +3,7 @@
 // the batching into system calls does with the runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +80,26 @@ outcome all_at_once(const std::vector<std::uint8_t>& bytes, std::uint16_t mark, 
   return out;
 }
 
+// The same runs through one reader, a few at a time, as the loaders read them block by block.
+outcome in_several_reads(const std::vector<std::uint8_t>& bytes, const std::vector<step>& steps,
+                         std::size_t runs_per_read) {
+  input_state in(bytes);
+  in.st.byte_order = 0x4D4D;
+  outcome out{buffers_for(steps)};
+  std::vector<sample_run> runs;
+  std::size_t k = 0;
+  for (const step& s : steps) runs.push_back({s.keep ? out.kept[k++].data() : nullptr, s.count});
+  {
+    sample_reader reader(in.st);
+    for (std::size_t first = 0; first < runs.size(); first += runs_per_read) {
+      reader.read(runs.data() + first, std::min(runs_per_read, runs.size() - first));
+    }
+  }
+  out.missing = in.st.samples_missing;
+  out.position = std::ftell(in.file());
+  return out;
+}
+
 std::vector<step> rows(std::size_t pairs, std::size_t width) {
   std::vector<step> steps;
   for (std::size_t i = 0; i < pairs; ++i) {
@@ -119,6 +140,23 @@ TEST(SampleRunsTest, MatchesRunByRunReadsWhereverTheFileEnds) {
         if (!want.missing) {
           EXPECT_EQ(got.position, want.position);
         }
+      }
+    }
+  }
+}
+
+TEST(SampleRunsTest, SeveralReadsContinueWhereTheLastEnded) {
+  const std::vector<step> steps = rows(50, 23);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{2001}, std::size_t{9200}}) {
+    SCOPED_TRACE(size);
+    const std::vector<std::uint8_t> bytes = numbered_bytes(size);
+    const outcome want = run_by_run(bytes, 0x4D4D, 0, steps);
+    for (const std::size_t runs_per_read : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+      const outcome got = in_several_reads(bytes, steps, runs_per_read);
+      EXPECT_EQ(got.kept, want.kept);
+      EXPECT_EQ(got.missing, want.missing);
+      if (!want.missing) {
+        EXPECT_EQ(got.position, want.position);
       }
     }
   }

@@ -327,3 +327,35 @@ TEST(ScanTest, ChainIsFollowedFor65536DirectoriesAndNoFurther) {
 
 }  // namespace
 }  // namespace tesmor
+
+namespace tesmor {
+namespace {
+
+TEST(ScanTest, ScanEndsAfterAMillionEntries) {
+  // Directories four bytes apart that each claim 65535 entries: their tables overlap inside
+  // the file, so every entry is really read. A small directory with the Make ends the chain.
+  struct Case {
+    std::uint32_t big_directories;
+    const char* make;
+  };
+  const Case cases[] = {{15, "FOUND"}, {17, ""}};  // 15 or 17 times 65535 entries
+  constexpr std::uint32_t table = 2 + 12 * 65535;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.big_directories);
+    tiff_layout t(order::little, 10, 8);
+    const std::uint32_t small = 8 + table + 4 * c.big_directories + 16;
+    for (std::uint32_t k = 0; k < c.big_directories; ++k) {
+      const std::uint32_t offset = 8 + 4 * k;
+      t.bytes.u16_at(t.at(offset), 65535);
+      t.bytes.u32_at(t.at(offset + table), k + 1 < c.big_directories ? offset + 4 : small);
+    }
+    t.directory(small, {text_at(271, small + 18)}, 0);
+    t.text(small + 18, std::string("FOUND\0", 6));
+    input_state in(t.bytes.data);
+    t.scan(in);
+    EXPECT_STREQ(in.st.make, c.make);
+  }
+}
+
+}  // namespace
+}  // namespace tesmor
