@@ -9,15 +9,15 @@
 # handing out those pages is part of any conversion, and the second ratio shows what is left.
 #
 #   bench/run.sh [BUILD_DIR]        default BUILD_DIR: build-bench beside this folder
-#   RUNS=15 WARMUP=3 bench/run.sh   pairs timed per row, and untimed pairs before them
+#   RUNS=21 WARMUP=3 bench/run.sh   timed runs of each command per row, untimed ones first
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
 #
-# The inputs (about 160 MB) go to BUILD_DIR/bench-data; outputs are written beside them.
+# The inputs (about 165 MB) go to BUILD_DIR/bench-data; outputs are written beside them.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-bench}
-runs=${RUNS:-15}
+runs=${RUNS:-21}
 warmup=${WARMUP:-3}
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -108,7 +108,7 @@ fi
 
 [ -z "${ONLY:-}" ] || exit 0
 
-# Identification: many files in one process, at two counts to show that it is linear.
+# Identification: many files in one process, at three counts to show that it is linear.
 mkdir -p "$data/identify"
 inputs=("$data"/*.raf)
 names=()
