@@ -2,6 +2,7 @@
 
 #include "load/loaders.hpp"
 #include "raw/byte_order.hpp"
+#include "raw/sample_reader.hpp"
 
 namespace tesmor {
 

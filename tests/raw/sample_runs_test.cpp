@@ -11,6 +11,7 @@
 
 #include "input_state.hpp"
 #include "raw/byte_order.hpp"
+#include "raw/sample_reader.hpp"
 
 namespace tesmor {
 namespace {
