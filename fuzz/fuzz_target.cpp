@@ -8,6 +8,9 @@
 // Output goes to a stream that only counts bytes; its length is checked against the
 // format's header and the raster size, since a writer that writes too little or too much
 // is a fault even when nothing crashes.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,8 +20,6 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "front/decoder_state.hpp"
 #include "raw/identify.hpp"
@@ -72,7 +73,7 @@ std::uint64_t digits(std::int32_t v) { return std::to_string(v).size(); }
 std::uint64_t expected_size(const tesmor::decoder_state& st, tesmor::writer_fn writer) {
   const std::uint64_t count = st.sample_count();
   const std::uint64_t dims = digits(st.width) + digits(st.height);
-  if (writer == tesmor::write_pgm8) return 3 + dims + 2 + 4 + count;   // "P5\n" w " " h "\n255\n"
+  if (writer == tesmor::write_pgm8) return 3 + dims + 2 + 4 + count;  // "P5\n" w " " h "\n255\n"
   if (writer == tesmor::write_pgm16) return 3 + dims + 2 + 6 + 2 * count;  // ... "65535\n"
   return 40 + 2 * count;
 }

@@ -35,7 +35,9 @@ std::size_t next_field(const raf_file& f, std::size_t d) {
   }
 }
 
-std::uint16_t ramp(int row, int col) { return static_cast<std::uint16_t>((row * 97 + col * 13) & 0x3FFF); }
+std::uint16_t ramp(int row, int col) {
+  return static_cast<std::uint16_t>((row * 97 + col * 13) & 0x3FFF);
+}
 
 // Every byte order suffix appended to name.
 const char* suffix(order o) { return o == order::little ? "-ii" : "-mm"; }
@@ -88,9 +90,10 @@ int main(int argc, char** argv) {
     raf_file one = raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
     one.byte_order = o;
     one.samples.assign(2 * 2176 * 2, 0x0F0F);
-    for (const auto& [what, value] :
-         {std::pair<const char*, std::uint32_t>{"self", 8}, {"past-end", 0x7FFFFFF0u},
-          {"negative", static_cast<std::uint32_t>(-1000)}, {"min", 0x80000000u}}) {
+    for (const auto& [what, value] : {std::pair<const char*, std::uint32_t>{"self", 8},
+                                      {"past-end", 0x7FFFFFF0u},
+                                      {"negative", static_cast<std::uint32_t>(-1000)},
+                                      {"min", 0x80000000u}}) {
       bytes_t c = one.bytes();
       put_u32(c, next_field(one, 0), value, o);
       put(std::string("chain-") + what + suffix(o), c);

@@ -30,7 +30,7 @@ void write_pgm8(decoder_state& st, std::FILE* out);
 struct decoder_state {
   const char* input_name = "";
   stream_ptr input_file;
-  std::int64_t file_size = 0;  // of input_file, taken when it was opened
+  std::int64_t file_size = 0;    // of input_file, taken when it was opened
   std::uint16_t byte_order = 0;  // 0x4949 is little-endian, anything else big-endian
   char make[64] = {};
   char model[64] = {};

@@ -1,10 +1,11 @@
 #include "front/file_loop.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 
 #include "front/messages.hpp"
 #include "raw/identify.hpp"

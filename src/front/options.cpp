@@ -1,9 +1,10 @@
 #include "front/options.hpp"
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "front/messages.hpp"
 #include "write/writers.hpp"

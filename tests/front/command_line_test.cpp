@@ -19,7 +19,9 @@ std::string usage_text(const std::string& program) {
          "Tesmor channel output\n"
          "by the Tesmor developers\n"
          "\n"
-         "Usage:  " + program + " [options] file1 file2 ...\n"
+         "Usage:  " +
+         program +
+         " [options] file1 file2 ...\n"
          "\n"
          "Valid options:\n"
          "-i        Identify files but don't decode them\n"
@@ -43,9 +45,10 @@ std::set<std::string> names_in(const fs::path& dir) {
 // A small supported file in dir, named name.
 fs::path good_file(const temp_dir& dir, const std::string& name) {
   const fs::path path = dir / name;
-  write_file(path, camera_file(camera_shapes[1], order::little, [](int r, int c) {
-                     return static_cast<std::uint16_t>(r * 100 + c);
-                   }, 4).bytes());
+  write_file(path, camera_file(
+                       camera_shapes[1], order::little,
+                       [](int r, int c) { return static_cast<std::uint16_t>(r * 100 + c); }, 4)
+                       .bytes());
   return path;
 }
 

@@ -74,8 +74,8 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
     const std::string pgm16 = "P5\n" + size + "\n65535\n" + samples;
     const std::string psd = std::string("8BPS\0\1\0\0\0\0\0\0\0\1", 14) +
                             be32(static_cast<std::uint32_t>(height)) +
-                            be32(static_cast<std::uint32_t>(width)) +
-                            std::string("\0\x10\0\1", 4) + std::string(14, '\0') + samples;
+                            be32(static_cast<std::uint32_t>(width)) + std::string("\0\x10\0\1", 4) +
+                            std::string(14, '\0') + samples;
     // The 8-bit image is the in-process writer's, whose levels its own tests pin.
     decoder_state st = test_writers::raster_state(width, height, raster);
     const std::string pgm8 = test_writers::written_bytes(write_pgm8, st);
@@ -86,7 +86,8 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
       const char* output;
       const std::string& expected;
     };
-    const Run runs[] = {{"-4", "shot.pgm", pgm16}, {"-3", "shot.psd", psd}, {"-2", "shot.pgm", pgm8}};
+    const Run runs[] = {
+        {"-4", "shot.pgm", pgm16}, {"-3", "shot.psd", psd}, {"-2", "shot.pgm", pgm8}};
     run_options options;
     options.working_directory = dir.path();
     for (const Run& run : runs) {
@@ -143,8 +144,8 @@ TEST(ConversionTest, RealSampleFilesAreRefusedWithTheirReasons) {
       "zoom.jpg: unsupported file format.\n";
   for (const char* mode : {"-i", "-2", "-3"}) {
     SCOPED_TRACE(mode);
-    const run_result r =
-        run_tesmor_keeping({dir / "s5pro.raf", dir / "zoom.jpg"}, {mode, "s5pro.raf", "zoom.jpg"}, options);
+    const run_result r = run_tesmor_keeping({dir / "s5pro.raf", dir / "zoom.jpg"},
+                                            {mode, "s5pro.raf", "zoom.jpg"}, options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, reasons);
     EXPECT_EQ(r.out, "");

@@ -188,15 +188,20 @@ TEST(FileLoopTest, ExitStatusIsThatOfTheLastFile) {
       {{"notes.txt", "good.raf"}, 0, not_raf},
       {{"s9000.raf", "good.raf"}, 0, unsupported},
       {{"good.raf", "s9000.raf"}, 1, unsupported},
-      {{"-i", "s9000.raf", "good.raf"}, 0, unsupported + "good.raf is a FUJIFILM FinePix S3Pro image.\n"},
-      {{"-i", "good.raf", "notes.txt"}, 1, "good.raf is a FUJIFILM FinePix S3Pro image.\n" + not_raf},
+      {{"-i", "s9000.raf", "good.raf"},
+       0,
+       unsupported + "good.raf is a FUJIFILM FinePix S3Pro image.\n"},
+      {{"-i", "good.raf", "notes.txt"},
+       1,
+       "good.raf is a FUJIFILM FinePix S3Pro image.\n" + not_raf},
   };
   for (const Case& c : cases) {
     std::string line;
     for (const auto& a : c.args) line += a + " ";
     SCOPED_TRACE(line);
     fs::remove(dir / "good.pgm");
-    const run_result r = run_tesmor_keeping({good, dir / "notes.txt", dir / "s9000.raf"}, c.args, in_dir(dir));
+    const run_result r =
+        run_tesmor_keeping({good, dir / "notes.txt", dir / "s9000.raf"}, c.args, in_dir(dir));
     EXPECT_EQ(r.exit_status, c.status);
     EXPECT_EQ(r.err, c.err);
     // Only the good file ever gets an output, and only when it is converted.
@@ -214,7 +219,8 @@ TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
   const fs::path b = s3pro_file(dir / "b.raf", green_b);
   const std::string both = pgm16_of(green_a) + pgm16_of(green_b);
 
-  run_result r = run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "missing.raf", "b.raf"}, in_dir(dir));
+  run_result r =
+      run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "missing.raf", "b.raf"}, in_dir(dir));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "missing.raf: No such file or directory\n");
   EXPECT_TRUE(r.out == both) << "standard output holds " << r.out.size() << " bytes";

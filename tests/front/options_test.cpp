@@ -1,3 +1,5 @@
+#include "front/options.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "front/options.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {

@@ -64,8 +64,7 @@ const Case cases[] = {
      "x.raf is a FUJIFILM FinePix F810 image.\n"},
     {"a directory pointing at itself", [](order o) { return with_first_next(o, 8); },
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
-    {"a next position far past the end",
-     [](order o) { return with_first_next(o, 0x7FFFFFF0u); },
+    {"a next position far past the end", [](order o) { return with_first_next(o, 0x7FFFFFF0u); },
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
     {"a next position one byte before the end",
      [](order o) {
@@ -76,8 +75,7 @@ const Case cases[] = {
     {"a next position before the start of the file",
      [](order o) { return with_first_next(o, static_cast<std::uint32_t>(-1000)); },
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
-    {"the most negative next position",
-     [](order o) { return with_first_next(o, 0x80000000u); },
+    {"the most negative next position", [](order o) { return with_first_next(o, 0x80000000u); },
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
     {"a directory at the end claiming 65535 entries",
      [](order o) {

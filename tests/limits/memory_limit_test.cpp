@@ -17,9 +17,10 @@ class MemoryLimitTest : public ::testing::Test {
     if (address_sanitized) GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
     // A small file that converts within any limit used here.
     write_file(dir / "small.raf",
-               camera_file(camera_shapes[1], order::little, [](int r, int c) {
-                 return static_cast<std::uint16_t>(r * 2176 + c);
-               }, 3).bytes());
+               camera_file(
+                   camera_shapes[1], order::little,
+                   [](int r, int c) { return static_cast<std::uint16_t>(r * 2176 + c); }, 3)
+                   .bytes());
   }
   temp_dir dir;
 };

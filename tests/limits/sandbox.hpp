@@ -35,7 +35,8 @@ inline constexpr bool address_sanitized = false;
 // A "FinePix S3Pro" file of exactly size bytes: a real header and directory, then zeros that
 // take no disk space. Its raster has (size - sample position) / 8704 rows of 2176 samples.
 inline std::uint32_t write_sparse_s3pro(const std::filesystem::path& path, std::uintmax_t size) {
-  raf_file f = camera_file(camera_shapes[1], order::big, [](int, int) { return std::uint16_t{0}; }, 0);
+  raf_file f = camera_file(
+      camera_shapes[1], order::big, [](int, int) { return std::uint16_t{0}; }, 0);
   const std::vector<std::uint8_t> bytes = f.bytes();
   write_file(path, bytes);
   std::filesystem::resize_file(path, size);

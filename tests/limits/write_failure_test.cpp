@@ -2,7 +2,6 @@
 // fills up, an output folder where nothing can be created. Each failure is reported with the
 // system's reason, fails only its file, and the run goes on.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "process.hpp"

@@ -1,18 +1,18 @@
 #include "process.hpp"
 
-#include <gtest/gtest.h>
-
-#include "raf_builder.hpp"
-
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "raf_builder.hpp"
 
 namespace tesmor::fixtures {
 
@@ -57,7 +57,9 @@ void drain(int out_fd, int err_fd, run_result& result) {
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options) {
   const std::string binary = tesmor_binary().string();
   std::vector<std::string> words;
-  words.push_back(options.empty_argv0 ? std::string() : options.argv0.empty() ? binary : options.argv0);
+  words.push_back(options.empty_argv0     ? std::string()
+                  : options.argv0.empty() ? binary
+                                          : options.argv0);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   if (!options.empty_argv) {

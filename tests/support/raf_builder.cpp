@@ -37,7 +37,8 @@ class byte_sink {
   }
   void be32_at(std::size_t pos, std::uint32_t v) {
     pad_to(pos + 4);
-    for (int i = 0; i < 4; ++i) data[pos + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      data[pos + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
   }
   void u32_at(std::size_t pos, std::uint32_t v) {
     byte_sink tmp(order_);
@@ -143,7 +144,8 @@ std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
     case layout::interleaved:
       for (std::size_t r = 0; r < h; ++r) {
         fill_other(w);
-        for (std::size_t c = 0; c < w; ++c) s.push_back(green(static_cast<int>(r), static_cast<int>(c)));
+        for (std::size_t c = 0; c < w; ++c)
+          s.push_back(green(static_cast<int>(r), static_cast<int>(c)));
       }
       break;
   }
@@ -166,8 +168,9 @@ raf_file camera_file(const camera_shape& shape, order byte_order,
   raf_file f = raf_file::with_camera("FUJIFILM", shape.model);
   f.byte_order = byte_order;
   const int height = shape.kind == layout::s3pro ? s3pro_height : shape.height;
-  f.samples = raw_samples(shape.kind, shape.width, height, green,
-                          [](std::size_t i) { return static_cast<std::uint16_t>(0xE000 | (i & 0xFFF)); });
+  f.samples = raw_samples(shape.kind, shape.width, height, green, [](std::size_t i) {
+    return static_cast<std::uint16_t>(0xE000 | (i & 0xFFF));
+  });
   return f;
 }
 
@@ -202,7 +205,8 @@ byte_layout& byte_layout::resize(std::size_t size) {
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

@@ -29,7 +29,7 @@ struct entry {
 entry text_entry(std::uint16_t tag, std::string text);
 
 struct raf_file {
-  order byte_order = order::little;   // of the TIFF data and of the samples
+  order byte_order = order::little;  // of the TIFF data and of the samples
   std::uint32_t preview_position = 160;
   // The directories of the chain, each linked to the next; the last one ends it.
   std::vector<std::vector<entry>> directories;

@@ -58,14 +58,18 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
   const std::vector<Case> cases = {
       {"1.0 keeps every sample", 1.0f, {{0x1234, 0x1234}, {65535, 65535}, {0, 0}, {1, 1}}},
       {"0.5 drops the fraction", 0.5f, {{3, 1}, {1, 0}, {65535, 32767}}},
-      {"2.0 doubles up to the limit", 2.0f, {{40000, 65535}, {32767, 65534}, {32768, 65535}, {100, 200}}},
+      {"2.0 doubles up to the limit",
+       2.0f,
+       {{40000, 65535}, {32767, 65534}, {32768, 65535}, {100, 200}}},
       {"1.99 never rounds up", 1.99f, {{1, 1}, {2, 3}}},
       // The double product is 65294.9998; a float product would round it to 65295.
       {"product exact in double", 0x1.fe1ffep-1f, {{65535, 65294}}},
       {"huge brightness", 1e30f, {{1, 65535}, {65535, 65535}, {0, 0}}},
       {"largest float brightness", FLT_MAX, {{65535, 65535}, {0, 0}}},
       {"brightness 0", 0.0f, {{65535, 0}, {1, 0}, {0, 0}}},
-      {"infinite brightness: zero times infinity is 0", INFINITY, {{0, 0}, {1, 65535}, {65535, 65535}}},
+      {"infinite brightness: zero times infinity is 0",
+       INFINITY,
+       {{0, 0}, {1, 65535}, {65535, 65535}}},
       {"NaN brightness", NAN, {{0, 0}, {1, 0}, {65535, 0}}},
   };
   struct Writer {
@@ -82,8 +86,9 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
       const int width = static_cast<int>(in.size());
       decoder_state st = raster_state(width, 1, in, c.brightness);
       const std::string bytes = written_bytes(w.write, st);
-      const std::size_t at =
-          w.header_size != 0 ? w.header_size : ("P5\n" + std::to_string(width) + " 1\n65535\n").size();
+      const std::size_t at = w.header_size != 0
+                                 ? w.header_size
+                                 : ("P5\n" + std::to_string(width) + " 1\n65535\n").size();
       ASSERT_EQ(bytes.size(), at + 2 * in.size());
       for (std::size_t i = 0; i < in.size(); ++i) {
         EXPECT_EQ(be16_at(bytes, at, i), c.samples[i].out) << "sample " << c.samples[i].in;
@@ -98,13 +103,14 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
 TEST(SixteenBitScalingTest, LargeRasterArrivesWholeAndInOrder) {
   const int width = 1001, height = 523;
   std::vector<std::uint16_t> in;
-  for (int i = 0; i < width * height; ++i) in.push_back(static_cast<std::uint16_t>(i * 7 + i / 65536));
-  const std::pair<writer_fn, std::string> writers[] = {
-      {write_pgm16, "P5\n1001 523\n65535\n"}, {write_psd, ""}};
+  for (int i = 0; i < width * height; ++i)
+    in.push_back(static_cast<std::uint16_t>(i * 7 + i / 65536));
+  const std::pair<writer_fn, std::string> writers[] = {{write_pgm16, "P5\n1001 523\n65535\n"},
+                                                       {write_psd, ""}};
   for (const auto& [write, head] : writers) {
     for (const float brightness : {1.0f, 0.5f}) {
-      SCOPED_TRACE(testing::Message() << (head.empty() ? "write_psd" : "write_pgm16") << " at "
-                                      << brightness);
+      SCOPED_TRACE(testing::Message()
+                   << (head.empty() ? "write_psd" : "write_pgm16") << " at " << brightness);
       decoder_state st = raster_state(width, height, in, brightness);
       const std::string bytes = written_bytes(write, st);
       const std::size_t at = head.empty() ? 40 : head.size();

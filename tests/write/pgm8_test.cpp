@@ -32,7 +32,8 @@ std::vector<std::uint16_t> ramp(std::size_t count, unsigned step) {
   return v;
 }
 
-std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a,
+                                     const std::vector<std::uint16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -92,7 +93,8 @@ TEST(Pgm8WriterTest, HeaderOf2144By1440IsSeventeenBytesBeforeEverySample) {
 // 1000 samples (threshold 10): 20 at 4096 and two brighter probes put the white level at
 // 4096; the other probes lie below it and leave it alone.
 TEST(Pgm8WriterTest, LevelTableFollowsCurveForWhiteLevel4096) {
-  const std::vector<std::uint16_t> probes = {0, 10, 73, 74, 1024, 2048, 4063, 4064, 4095, 5000, 65535};
+  const std::vector<std::uint16_t> probes = {0,    10,   73,   74,   1024, 2048,
+                                             4063, 4064, 4095, 5000, 65535};
   std::vector<std::uint16_t> samples = probes + std::vector<std::uint16_t>(20, 4096);
   samples.resize(1000, 0);
   struct Case {
@@ -109,7 +111,8 @@ TEST(Pgm8WriterTest, LevelTableFollowsCurveForWhiteLevel4096) {
     const std::string bytes = written_bytes(write_pgm8, st);
     const std::size_t at = header(40, 25).size();
     for (std::size_t i = 0; i < probes.size(); ++i) {
-      EXPECT_EQ(static_cast<unsigned char>(bytes.at(at + i)), c.levels[i]) << "sample " << probes[i];
+      EXPECT_EQ(static_cast<unsigned char>(bytes.at(at + i)), c.levels[i])
+          << "sample " << probes[i];
     }
   }
 }

@@ -54,8 +54,8 @@ TEST(PsdWriterTest, EmptyRasterGivesHeaderAlone) {
   for (const Case c : {Case{4, 0}, Case{0, 4}, Case{0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     decoder_state st = raster_state(c.width, c.height, {});
-    EXPECT_EQ(written_bytes(write_psd, st),
-              psd_header(static_cast<std::uint32_t>(c.height), static_cast<std::uint32_t>(c.width)));
+    EXPECT_EQ(written_bytes(write_psd, st), psd_header(static_cast<std::uint32_t>(c.height),
+                                                       static_cast<std::uint32_t>(c.width)));
   }
 }
 
