@@ -1,11 +1,9 @@
-// Micro-benchmarks of the hot loops, through the library's own entry points: each loader on
-// a full-size file held in the page cache, and each writer on a full-size raster, writing to
-// /dev/null so that only the conversion is timed.
+// Micro-benchmarks of the hot loops, through the same per-file conversion as the command
+// line: each layout and each writer on a full-size file held in the page cache, the image
+// going to /dev/null so that only the conversion is timed.
 //
 //   tesmor_microbench [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "front/decoder_state.hpp"
+#include "front/convert.hpp"
+#include "front/options.hpp"
 #include "raf_builder.hpp"
-#include "raw/identify.hpp"
-#include "write/writers.hpp"
 
 namespace {
 
@@ -27,67 +24,55 @@ std::uint16_t green(int row, int col) {
   return static_cast<std::uint16_t>(64 + (row * 3 + col * 5) % 4000 + (row ^ col) % 17);
 }
 
-// One generated file per camera shape and byte order, kept in the temporary folder.
-std::string input_path(int shape, order o) {
+// One generated file per camera and byte order, kept in the temporary folder.
+std::string input_path(const char* model, order o) {
   static const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "tesmor-microbench";
   std::filesystem::create_directories(dir);
-  const std::string path =
-      (dir / (std::to_string(shape) + (o == order::little ? "-le.raf" : "-be.raf"))).string();
+  std::string name = model;
+  for (char& c : name) c = c == ' ' ? '-' : c;
+  const std::string path = (dir / (name + (o == order::little ? "-le.raf" : "-be.raf"))).string();
   if (!std::filesystem::exists(path)) {
-    write_file(path, camera_file(camera_shapes[shape], o, green, 1440).bytes());
+    write_file(path, camera_file(shape_named(model), o, green, 1440).bytes());
   }
   return path;
 }
 
-void open_input(decoder_state& st, const std::string& path) {
-  st.input_name = path.c_str();
-  st.input_file.reset(std::fopen(path.c_str(), "rb"));
-  struct stat info;
-  fstat(fileno(st.input_file.get()), &info);
-  st.file_size = info.st_size;
-  st.samples_missing = false;
-  if (identify_file(st) != 0) std::abort();
-}
-
-void allocate_raster(decoder_state& st) {
-  st.raster.reset(static_cast<std::uint16_t*>(std::calloc(st.sample_count(), 2)));
-}
-
-void load(benchmark::State& state, int shape, order o) {
-  const std::string path = input_path(shape, o);
+// Converts with the writer of an option letter, as tesmor -c LETTER -b BRIGHTNESS would.
+void convert(benchmark::State& state, const char* model, order o, const char* letter,
+             const char* brightness) {
+  const std::string path = input_path(model, o);
   decoder_state st;
+  run_settings run;
+  const char* argv[] = {"tesmor", letter, "-b", brightness, path.c_str()};
+  int first_file = 0;
+  if (read_options(5, argv, st, run, first_file)) std::abort();
+  std::FILE* out = std::fopen("/dev/null", "wb");
+  run.output_stream = out;
   for (auto _ : state) {
-    open_input(st, path);
-    allocate_raster(st);
-    st.loader(st);
-    benchmark::DoNotOptimize(st.raster.get()[st.sample_count() / 2]);
+    if (convert_file(st, run, path.c_str()) != 0) std::abort();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * st.file_size);
-}
-
-void write(benchmark::State& state, writer_fn writer, float brightness) {
-  decoder_state st;
-  st.brightness = brightness;
-  open_input(st, input_path(6, order::little));
-  allocate_raster(st);
-  st.loader(st);
-  stream_ptr out(std::fopen("/dev/null", "wb"));
-  for (auto _ : state) writer(st, out.get());
+  std::fclose(out);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(st.sample_count()));
 }
 
-BENCHMARK_CAPTURE(load, s2pro_le, 0, order::little)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, s2pro_be, 0, order::big)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, s3pro_le, 1, order::little)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, s3pro_be, 1, order::big)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, f700_le, 6, order::little)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, f700_be, 6, order::big)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(write, pgm8, write_pgm8, 1.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(write, pgm16, write_pgm16, 1.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(write, pgm16_b1_5, write_pgm16, 1.5f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(write, psd, write_psd, 1.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(write, psd_b1_5, write_psd, 1.5f)->Unit(benchmark::kMillisecond);
+#define TESMOR_LAYOUT(name, model)                                       \
+  BENCHMARK_CAPTURE(convert, name##_le, model, order::little, "-4", "1") \
+      ->Unit(benchmark::kMillisecond);                                   \
+  BENCHMARK_CAPTURE(convert, name##_be, model, order::big, "-4", "1")->Unit(benchmark::kMillisecond)
+TESMOR_LAYOUT(s2pro, "FinePixS2Pro");
+TESMOR_LAYOUT(s3pro, "FinePix S3Pro");
+TESMOR_LAYOUT(f700, "FinePix F700");
+#undef TESMOR_LAYOUT
+
+BENCHMARK_CAPTURE(convert, f700_pgm8, "FinePix F700", order::little, "-2", "1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convert, f700_pgm16_b1_5, "FinePix F700", order::little, "-4", "1.5")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convert, f700_psd, "FinePix F700", order::little, "-3", "1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convert, f700_psd_b1_5, "FinePix F700", order::little, "-3", "1.5")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

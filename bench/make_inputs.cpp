@@ -15,14 +15,15 @@ using namespace tesmor::fixtures;
 
 struct input {
   const char* name;
-  int shape;       // index into camera_shapes
+  const char* model;
   int s3pro_rows;  // final raster rows, S3Pro only
   int bits;        // significant bits of the sensor
 };
 
 constexpr input inputs[] = {
-    {"s2pro", 0, 0, 12}, {"s3pro", 1, 1440, 14}, {"s3pro-2x", 1, 2880, 14},
-    {"s5000", 2, 0, 12}, {"s7000", 3, 0, 12},    {"f700", 6, 0, 12},
+    {"s2pro", "FinePixS2Pro", 0, 12},        {"s3pro", "FinePix S3Pro", 1440, 14},
+    {"s3pro-2x", "FinePix S3Pro", 2880, 14}, {"s5000", "FinePix S5000", 0, 12},
+    {"s7000", "FinePix S7000", 0, 12},       {"f700", "FinePix F700", 0, 12},
 };
 
 std::uint32_t mix(std::uint32_t x) {
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
   for (const input& in : inputs) {
-    const camera_shape& shape = camera_shapes[in.shape];
+    const camera_shape shape = shape_named(in.model);
     const int height = shape.kind == layout::s3pro ? in.s3pro_rows : shape.height;
     const int max = (1 << in.bits) - 1;
     const std::uint16_t fill_level = static_cast<std::uint16_t>(max / 3);

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   for (const order o : {order::little, order::big}) {
     // Every camera: the S3Pro whole with a few rows, the others cut a little way into their
     // samples, so that the loaders run over the missing rest.
-    for (const camera_shape& shape : camera_shapes) {
+    for (const camera_shape& shape : camera_shapes()) {
       std::string name = shape.model;
       for (char& c : name) c = c == ' ' ? '_' : c;
       raf_file f = raf_file::with_camera("FUJIFILM", shape.model);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       put(name + suffix(o), b);
     }
     // The S3Pro with no complete row, and cut in its third row.
-    raf_file s3 = camera_file(camera_shapes[1], o, ramp, 3);
+    raf_file s3 = camera_file(shape_named("FinePix S3Pro"), o, ramp, 3);
     bytes_t b = s3.bytes();
     put(std::string("s3pro-no-rows") + suffix(o), bytes_t(b.begin(), b.begin() + 512 + 4000));
     put(std::string("s3pro-cut") + suffix(o), bytes_t(b.begin(), b.end() - 3000));
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   }
 
   // Headers: the magic alone, a header cut before the data position, not a RAF file at all.
-  const bytes_t good = camera_file(camera_shapes[1], order::little, ramp, 1).bytes();
+  const bytes_t good = camera_file(shape_named("FinePix S3Pro"), order::little, ramp, 1).bytes();
   put("magic-only", bytes_t(good.begin(), good.begin() + 8));
   put("header-103", bytes_t(good.begin(), good.begin() + 103));
   put("header-104", bytes_t(good.begin(), good.begin() + 104));

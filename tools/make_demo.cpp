@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   using namespace tesmor::fixtures;
-  const raf_file file = camera_file(camera_shapes[1], order::big, chart, chart_height);
+  const raf_file file = camera_file(shape_named("FinePix S3Pro"), order::big, chart, chart_height);
   write_file(argv[1], file.bytes());
   return 0;
 }

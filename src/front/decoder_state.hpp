@@ -1,4 +1,6 @@
-// The record of the file being processed, shared by every subsystem.
+// The record of the file being processed, shared by every subsystem. It is the ground floor:
+// this header and its source file need nothing of the program but the standard library, so
+// identification, the loaders, the writers and the front end all stand on it.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +11,14 @@
 namespace tesmor {
 
 struct decoder_state;
+class raw_input;  // the input of one conversion; see raw/input.hpp
 
 // A loader fills the raster from the input; a writer writes the raster to a stream.
 using loader_fn = void (*)(decoder_state&);
 using writer_fn = void (*)(decoder_state&, std::FILE*);
 
-// Closes a stream unless it sits on descriptor 0, 1 or 2, which this program never closes.
+// Closes a stream, unless it is a standard stream or sits on descriptor 0, 1 or 2, which this
+// program never closes: those are flushed instead.
 struct stream_closer {
   void operator()(std::FILE* f) const noexcept;
 };
@@ -25,13 +29,10 @@ struct free_deleter {
 };
 using raster_ptr = std::unique_ptr<std::uint16_t[], free_deleter>;
 
-void write_pgm8(decoder_state& st, std::FILE* out);
-
 struct decoder_state {
   const char* input_name = "";
-  stream_ptr input_file;
-  std::int64_t file_size = 0;    // of input_file, taken when it was opened
-  std::uint16_t byte_order = 0;  // 0x4949 is little-endian, anything else big-endian
+  raw_input* input_file = nullptr;  // the open input of the current file, owned by its conversion
+  std::uint16_t byte_order = 0;     // 0x4949 is little-endian, anything else big-endian
   char make[64] = {};
   char model[64] = {};
   std::int32_t width = 0;
@@ -39,11 +40,9 @@ struct decoder_state {
   std::int32_t data_offset = 0;
   raster_ptr raster;  // width x height samples, row after row; null when none
   loader_fn loader = nullptr;
-  writer_fn writer = write_pgm8;
+  writer_fn writer = nullptr;  // chosen by the command line
   float brightness = 1.0f;
   bool verbose = false;
-  // Set when a read delivered fewer samples than a loader asked for.
-  bool samples_missing = false;
 
   std::size_t sample_count() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -53,8 +52,16 @@ struct decoder_state {
 // Thrown by out_of_memory and caught only by the file loop, which then ends the file.
 struct out_of_memory_error {};
 
-// Reports a failed allocation of the current file and abandons that file; a non-null
-// allocation result returns at once.
+// Where an allocation failed, as the out-of-memory report names it.
+namespace out_of_memory_in {
+constexpr const char* main = "main()";  // the raster and the output name
+constexpr const char* write_psd = "write_psd()";
+}  // namespace out_of_memory_in
+
+// Reports a failed allocation of the current file, "name: Out of memory in place", and
+// abandons that file; a non-null allocation result returns at once.
 void out_of_memory(const decoder_state& st, const void* allocation, const char* place);
+// The report alone, for a failure that has abandoned the file already.
+void report_out_of_memory(const decoder_state& st, const char* place);
 
 }  // namespace tesmor

@@ -69,10 +69,6 @@ void refusing_to_overwrite_input(const decoder_state& st) {
   std::fprintf(stderr, "%s: refusing to overwrite the input file.\n", st.input_name);
 }
 
-void out_of_memory(const decoder_state& st, const char* place) {
-  std::fprintf(stderr, "%s: Out of memory in %s\n", st.input_name, place);
-}
-
 void system_error(const char* name, int error_number) {
   std::fprintf(stderr, "%s: %s\n", name, std::strerror(error_number));
 }

@@ -17,12 +17,7 @@ void loading(const decoder_state& st);
 void writing(const char* output_name);
 void unexpected_end_of_file(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
-void out_of_memory(const decoder_state& st, const char* place);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
-
-// Place texts of the out-of-memory report.
-constexpr const char* in_main = "main()";
-constexpr const char* in_write_psd = "write_psd()";
 
 }  // namespace tesmor::front_messages

@@ -1,12 +1,11 @@
 #include "front/options.hpp"
 
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
 #include "front/messages.hpp"
+#include "front/system_io.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
@@ -46,13 +45,15 @@ float parse_brightness(const char* text) {
   return narrow_to_float(std::strtod(text, nullptr));
 }
 
-std::optional<int> read_options(int argc, const char* const* argv, decoder_state& st,
-                                run_settings& run) {
+std::optional<refusal> read_options(int argc, const char* const* argv, decoder_state& st,
+                                    run_settings& run, int& first_file) {
   if (argc <= 1) {
     const bool named = argc == 1 && argv[0] != nullptr && argv[0][0] != '\0';
     front_messages::usage(named ? argv[0] : default_program_name);
-    return 1;
+    return refusal{1};
   }
+  st.writer = writer_options[0].writer;
+  run.output_extension = writer_options[0].extension;
   // Past the last argument every look finds an empty text, which is neither an option
   // nor a number.
   const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
@@ -63,12 +64,12 @@ std::optional<int> read_options(int argc, const char* const* argv, decoder_state
     ++cursor;
     if (letter == '\0') {
       front_messages::unknown_option_dash();
-      return 1;
+      return refusal{1};
     }
     if (letter == 'b') {
       if (!begins_with_digit(arg(cursor))) {
         front_messages::requires_numeric_argument(letter);
-        return 1;
+        return refusal{1};
       }
       st.brightness = parse_brightness(arg(cursor));
       ++cursor;
@@ -76,7 +77,7 @@ std::optional<int> read_options(int argc, const char* const* argv, decoder_state
     }
     switch (letter) {
       case 'i': run.identify_only = true; continue;
-      case 'c': run.to_stdout = true; continue;
+      case 'c': run.output_stream = stdout; continue;
       case 'v': st.verbose = true; continue;
       default: break;
     }
@@ -86,7 +87,7 @@ std::optional<int> read_options(int argc, const char* const* argv, decoder_state
     }
     if (chosen == nullptr) {
       front_messages::unknown_option(letter);
-      return 1;
+      return refusal{1};
     }
     st.writer = chosen->writer;
     run.output_extension = chosen->extension;
@@ -94,13 +95,13 @@ std::optional<int> read_options(int argc, const char* const* argv, decoder_state
 
   if (cursor >= argc) {
     front_messages::no_files();
-    return 1;
+    return refusal{1};
   }
-  if (run.to_stdout && isatty(STDOUT_FILENO)) {
+  if (run.output_stream != nullptr && system_io::is_terminal(run.output_stream)) {
     front_messages::will_not_write_to_terminal();
-    return 1;
+    return refusal{1};
   }
-  run.first_file = cursor;
+  first_file = cursor;
   return std::nullopt;
 }
 

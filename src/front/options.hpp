@@ -1,6 +1,7 @@
 // The command line: options first, then the input files.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 
 #include "front/decoder_state.hpp"
@@ -10,16 +11,23 @@ namespace tesmor {
 // Settings that hold for the whole run and that only the front end reads.
 struct run_settings {
   bool identify_only = false;
-  bool to_stdout = false;
+  // The stream that every image goes to, under output_stream_name in messages; the caller
+  // owns it and it stays open. Null: each image goes to a file named after its input.
+  std::FILE* output_stream = nullptr;
+  const char* output_stream_name = "standard output";
   const char* output_extension = ".pgm";
-  int first_file = 1;  // index of the first input file in the argument list
 };
 
-// Reads the options into st (brightness, verbose, writer) and run. Gives no value when the
-// files are to be processed, or the exit status of a command line that was refused after
-// its message was printed.
-std::optional<int> read_options(int argc, const char* const* argv, decoder_state& st,
-                                run_settings& run);
+// A command line that was refused after its message was printed, and the exit status it
+// gives.
+struct refusal {
+  int status;
+};
+
+// Reads the options into st (brightness, verbose, writer) and run, and the index of the
+// first input file into first_file. Gives the refusal of a command line that must not run.
+std::optional<refusal> read_options(int argc, const char* const* argv, decoder_state& st,
+                                    run_settings& run, int& first_file);
 
 // The number at the start of a -b argument, which begins with a digit: its longest leading
 // decimal part (no hexadecimal form), narrowed to float; beyond float's range is infinity.

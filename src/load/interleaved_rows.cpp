@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "load/loaders.hpp"
-#include "raw/byte_order.hpp"
 #include "raw/sample_reader.hpp"
 
 namespace tesmor {
@@ -17,14 +16,13 @@ void load_interleaved_rows(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
   sample_run runs[2 * rows_per_call];
-  sample_reader reader(st);
   for (std::size_t first = 0; first < height; first += rows_per_call) {
     const std::size_t rows = std::min(rows_per_call, height - first);
     for (std::size_t j = 0; j < rows; ++j) {
       runs[2 * j] = {nullptr, width};
       runs[2 * j + 1] = {st.raster.get() + (first + j) * width, width};
     }
-    reader.read(runs, 2 * rows);
+    read_samples(st, runs, 2 * rows);
   }
 }
 

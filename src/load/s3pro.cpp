@@ -1,14 +1,18 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "load/loaders.hpp"
 #include "raw/byte_order.hpp"
+#include "raw/cameras.hpp"
 #include "raw/sample_reader.hpp"
 
 namespace tesmor {
 
 namespace {
 
-constexpr std::size_t raw_row_capacity = 4352;  // 2 x 2176, one full raw row
+constexpr std::size_t samples_per_column = s3pro_samples_per_column;
+constexpr std::size_t raw_row_capacity =
+    samples_per_column * static_cast<std::size_t>(camera_named("FinePix S3Pro").width);
 // Raw rows read at once: about 256 KiB, few system calls and still in cache for the copy.
 constexpr std::size_t rows_per_read = 30;
 
@@ -25,15 +29,14 @@ void take_odd_samples(const std::uint16_t* raw, std::uint16_t* out, std::size_t 
 void load_s3pro(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
-  const std::size_t raw_row = 2 * width;
-  if (raw_row > raw_row_capacity) return;
+  const std::size_t raw_row = samples_per_column * width;
+  if (raw_row > raw_row_capacity) throw std::length_error("S3Pro raster too wide");
   const bool swap = !stored_in_host_order(st);
   std::uint16_t buffer[rows_per_read * raw_row_capacity];
-  sample_reader reader(st);
   for (std::size_t first = 0; first < height; first += rows_per_read) {
     const std::size_t rows = std::min(rows_per_read, height - first);
     const sample_run run{buffer, rows * raw_row};
-    reader.read(&run, 1, sample_order::file);
+    read_samples(st, &run, 1, sample_order::file);
     for (std::size_t j = 0; j < rows; ++j) {
       std::uint16_t* out = st.raster.get() + (first + j) * width;
       if (swap) {

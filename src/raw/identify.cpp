@@ -1,11 +1,9 @@
 #include "raw/identify.hpp"
 
-#include <climits>
 #include <cstring>
 
-#include "load/loaders.hpp"
-#include "raw/byte_order.hpp"
 #include "raw/cameras.hpp"
+#include "raw/input.hpp"
 #include "raw/messages.hpp"
 #include "raw/scan.hpp"
 
@@ -41,10 +39,10 @@ int reject(const decoder_state& st, void (*message)(const decoder_state&)) {
 }  // namespace
 
 std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset) {
-  std::FILE* f = st.input_file.get();
-  seek_to(f, offset);
+  raw_input& in = *st.input_file;
+  in.seek(offset);
   unsigned char b[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-  if (std::fread(b, 1, sizeof b, f) != sizeof b) return -1;
+  if (in.read(b, sizeof b) != sizeof b) return -1;
   return static_cast<std::int32_t>(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
                                    std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]});
 }
@@ -54,12 +52,12 @@ int identify_file(decoder_state& st) {
   st.model[0] = '\0';
   st.data_offset = 0;
 
-  std::FILE* f = st.input_file.get();
+  raw_input& in = *st.input_file;
   char head[32];
-  const std::size_t got = std::fread(head, 1, sizeof head, f);
+  const std::size_t got = in.read(head, sizeof head);
   if (got >= raf_magic_size && std::memcmp(head, raf_magic, raf_magic_size) == 0) {
     // Without both header fields the file cannot be read as a RAF file at all.
-    if (st.file_size < raf_header_size) return reject(st, raw_messages::unsupported_format);
+    if (in.size() < raf_header_size) return reject(st, raw_messages::unsupported_format);
     const std::int64_t preview = read_u32_be_at(st, raf_preview_field);
     scan_tiff_directory(st, preview + preview_tiff_offset);
     st.data_offset = read_u32_be_at(st, raf_data_field);
@@ -72,19 +70,15 @@ int identify_file(decoder_state& st) {
 
   st.width = 0;
   st.height = 0;
-  st.loader = load_interleaved_rows;
   const camera* row = find_camera(st.model);
   if (row == nullptr) return reject(st, raw_messages::not_supported);
-  std::int64_t set_height = row->set_height;
-  if (set_height == 0) set_height = (st.file_size - st.data_offset) / s3pro_raw_row_bytes;
-  // A file shorter than its sample position has no rows at all, and a height beyond
-  // 32 bits cannot be a raster.
-  if (set_height <= 0 || set_height / 2 > INT32_MAX) return reject(st, raw_messages::not_supported);
+  const std::optional<std::int32_t> height = raster_height(*row, in.size(), st.data_offset);
+  if (!height) return reject(st, raw_messages::not_supported);
   st.width = row->width;
-  st.height = static_cast<std::int32_t>(set_height / 2);
+  st.height = *height;
   st.loader = row->loader;
 
-  seek_to(f, st.data_offset);
+  in.seek(st.data_offset);
   return 0;
 }
 

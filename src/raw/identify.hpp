@@ -13,10 +13,8 @@ constexpr std::int64_t raf_data_field = 100;
 constexpr std::int64_t raf_header_size = raf_data_field + 4;
 // The preview's TIFF header begins this far behind the preview position.
 constexpr std::int64_t preview_tiff_offset = 12;
-// One raw row of the S3Pro: 2 x 2176 samples of 2 bytes each.
-constexpr std::int64_t s3pro_raw_row_bytes = 4352;
 
-// Four bytes at offset as a big-endian number.
+// Four bytes of the input at offset as a big-endian number; -1 where the file ends first.
 std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset);
 
 // 0 for a supported camera: make, model, width, height, data_offset and loader are set and

@@ -1,4 +1,4 @@
-// Reading many runs of samples in few system calls.
+// Reading the raw samples: many runs of them in few system calls.
 #pragma once
 
 #include <cstddef>
@@ -19,29 +19,10 @@ struct sample_run {
 // the bytes itself while it copies them on.
 enum class sample_order { host, file };
 
-// Reads runs of samples one after the other from the input's position, with the results
-// that read_samples and skip_samples would give run by run (zeros and st.samples_missing for
-// whatever the file does not supply), but in as few system calls as the input allows: a
-// regular file is read at a position the reader keeps itself, so that consecutive reads need
-// no seek, and the stream is put behind the last run only when the reader goes away. While
-// a reader is in use the input is read through it alone.
-class sample_reader {
- public:
-  explicit sample_reader(decoder_state& st);
-  ~sample_reader();
-  sample_reader(const sample_reader&) = delete;
-  sample_reader& operator=(const sample_reader&) = delete;
-
-  void read(const sample_run* runs, std::size_t run_count, sample_order order = sample_order::host);
-
- private:
-  decoder_state& st_;
-  std::int64_t position_;  // where the next run starts; -1 once the stream is read directly
-  bool moved_ = false;     // the stream no longer stands at position_
-};
-
-// One sample_reader's read: the runs, and the input behind them afterwards.
-void read_sample_runs(decoder_state& st, const sample_run* runs, std::size_t run_count,
-                      sample_order order = sample_order::host);
+// Reads the runs one after the other from the input's position and leaves the input behind
+// the last. A sample that the file does not supply whole is 0, and it raises the input's
+// samples_missing, as does a passed-over run that reaches past the end of the file.
+void read_samples(decoder_state& st, const sample_run* runs, std::size_t run_count,
+                  sample_order order = sample_order::host);
 
 }  // namespace tesmor

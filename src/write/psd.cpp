@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "front/messages.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"
 
@@ -37,7 +36,7 @@ void write_psd(decoder_state& st, std::FILE* out) {
   // At least one unit, so that an empty image is not taken for a failed allocation.
   std::unique_ptr<unsigned char[], free_deleter> data(
       static_cast<unsigned char*>(std::calloc(std::max<std::size_t>(count, 1), 2)));
-  out_of_memory(st, data.get(), front_messages::in_write_psd);
+  out_of_memory(st, data.get(), out_of_memory_in::write_psd);
 
   scale_table table;
   fill_scale_table(st.brightness, table);

@@ -46,7 +46,7 @@ std::set<std::string> names_in(const fs::path& dir) {
 fs::path good_file(const temp_dir& dir, const std::string& name) {
   const fs::path path = dir / name;
   write_file(path, camera_file(
-                       camera_shapes[1], order::little,
+                       shape_named("FinePix S3Pro"), order::little,
                        [](int r, int c) { return static_cast<std::uint16_t>(r * 100 + c); }, 4)
                        .bytes());
   return path;

@@ -48,10 +48,10 @@ struct Layout {
 
 TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
   const Layout layouts[] = {
-      {"S2Pro, little-endian", camera_shapes[0], order::little},
-      {"S3Pro, big-endian", camera_shapes[1], order::big},
-      {"S5000, big-endian", camera_shapes[2], order::big},
-      {"F700, little-endian", camera_shapes[6], order::little},
+      {"S2Pro, little-endian", shape_named("FinePixS2Pro"), order::little},
+      {"S3Pro, big-endian", shape_named("FinePix S3Pro"), order::big},
+      {"S5000, big-endian", shape_named("FinePix S5000"), order::big},
+      {"F700, little-endian", shape_named("FinePix F700"), order::little},
   };
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.name);
@@ -105,7 +105,7 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
 TEST(ConversionTest, BrightnessScalesTheWrittenImage) {
   temp_dir dir;
   const fs::path input = dir / "a.raf";
-  write_file(input, camera_file(camera_shapes[1], order::little, green, 2).bytes());
+  write_file(input, camera_file(shape_named("FinePix S3Pro"), order::little, green, 2).bytes());
   run_options options;
   options.working_directory = dir.path();
 

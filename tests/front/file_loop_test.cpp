@@ -22,7 +22,7 @@ std::uint16_t green_b(int r, int c) { return static_cast<std::uint16_t>(60000 - 
 
 fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = green_a) {
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  write_file(path, camera_file(camera_shapes[1], order::big, green, rows).bytes());
+  write_file(path, camera_file(shape_named("FinePix S3Pro"), order::big, green, rows).bytes());
   return path;
 }
 

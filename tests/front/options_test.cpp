@@ -49,10 +49,11 @@ TEST(ParseBrightnessTest, ReadsLongestLeadingDecimalNumberAsFloat) {
 }
 
 struct reading {
-  std::optional<int> result;
+  std::optional<refusal> result;
   std::string err;
   decoder_state st;
   run_settings run;
+  int first_file = 0;
 };
 
 // Reads the options of "tesmor" followed by args, catching what goes to standard error.
@@ -61,7 +62,7 @@ reading read(const std::vector<const char*>& args) {
   argv.insert(argv.end(), args.begin(), args.end());
   reading r;
   testing::internal::CaptureStderr();
-  r.result = read_options(static_cast<int>(argv.size()), argv.data(), r.st, r.run);
+  r.result = read_options(static_cast<int>(argv.size()), argv.data(), r.st, r.run, r.first_file);
   r.err = testing::internal::GetCapturedStderr();
   return r;
 }
@@ -108,8 +109,8 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
     EXPECT_STREQ(r.run.output_extension, c.extension);
     EXPECT_EQ(r.st.verbose, c.verbose);
     EXPECT_EQ(r.run.identify_only, c.identify);
-    EXPECT_FALSE(r.run.to_stdout);
-    EXPECT_EQ(r.run.first_file, c.first_file);
+    EXPECT_EQ(r.run.output_stream, nullptr);
+    EXPECT_EQ(r.first_file, c.first_file);
   }
 }
 
@@ -146,7 +147,8 @@ TEST(ReadOptionsTest, RefusedCommandLinesPrintOneMessageAndGiveStatusOne) {
     for (const char* a : c.args) line += std::string(a) + " ";
     SCOPED_TRACE(line);
     const reading r = read(c.args);
-    EXPECT_EQ(r.result, std::optional<int>(1));
+    ASSERT_TRUE(r.result.has_value());
+    EXPECT_EQ(r.result->status, 1);
     EXPECT_EQ(r.err, c.message);
   }
 }
@@ -167,10 +169,12 @@ TEST(ReadOptionsTest, MissingArgumentsGiveUsageWithProgramName) {
     SCOPED_TRACE(c.name);
     decoder_state st;
     run_settings run;
+    int first_file = 0;
     testing::internal::CaptureStderr();
-    const std::optional<int> result = read_options(c.argc, c.argv.data(), st, run);
+    const std::optional<refusal> result = read_options(c.argc, c.argv.data(), st, run, first_file);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, std::optional<int>(1));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->status, 1);
     EXPECT_NE(err.find(std::string("\n") + c.usage_line + "\n"), std::string::npos) << err;
   }
 }

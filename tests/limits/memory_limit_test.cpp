@@ -18,7 +18,7 @@ class MemoryLimitTest : public ::testing::Test {
     // A small file that converts within any limit used here.
     write_file(dir / "small.raf",
                camera_file(
-                   camera_shapes[1], order::little,
+                   shape_named("FinePix S3Pro"), order::little,
                    [](int r, int c) { return static_cast<std::uint16_t>(r * 2176 + c); }, 3)
                    .bytes());
   }

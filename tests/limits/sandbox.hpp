@@ -36,7 +36,7 @@ inline constexpr bool address_sanitized = false;
 // take no disk space. Its raster has (size - sample position) / 8704 rows of 2176 samples.
 inline std::uint32_t write_sparse_s3pro(const std::filesystem::path& path, std::uintmax_t size) {
   raf_file f = camera_file(
-      camera_shapes[1], order::big, [](int, int) { return std::uint16_t{0}; }, 0);
+      shape_named("FinePix S3Pro"), order::big, [](int, int) { return std::uint16_t{0}; }, 0);
   const std::vector<std::uint8_t> bytes = f.bytes();
   write_file(path, bytes);
   std::filesystem::resize_file(path, size);

@@ -36,7 +36,7 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
   const std::vector<std::uint8_t> whole =
-      camera_file(camera_shapes[2], order::little, green).bytes();
+      camera_file(shape_named("FinePix S5000"), order::little, green).bytes();
   const std::size_t first_directory = 160 + 12 + 8;
   struct Case {
     const char* where;
@@ -64,7 +64,7 @@ TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
 
 TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
   int n = 0;
-  for (const camera_shape& shape : camera_shapes) {
+  for (const camera_shape& shape : camera_shapes()) {
     const order o = n++ % 2 == 0 ? order::little : order::big;
     const int rows = shape.kind == layout::s3pro ? 6 : shape.height;
     const std::vector<std::uint8_t> whole = camera_file(shape, o, green, rows).bytes();

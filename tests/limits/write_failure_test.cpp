@@ -18,7 +18,8 @@ class WriteFailureTest : public ::testing::Test {
   // A good S3Pro file of the given rows: its 16-bit PGM output is 4352 bytes a row.
   std::filesystem::path good_file(const std::string& name, int rows) {
     const std::filesystem::path path = dir / name;
-    write_file(path, camera_file(camera_shapes[1], order::little, pattern, rows).bytes());
+    write_file(path,
+               camera_file(shape_named("FinePix S3Pro"), order::little, pattern, rows).bytes());
     return path;
   }
   temp_dir dir;

@@ -14,6 +14,7 @@
 #include "input_state.hpp"
 #include "raf_builder.hpp"
 #include "raw/byte_order.hpp"
+#include "raw/cameras.hpp"
 #include "raw/identify.hpp"
 
 namespace tesmor {
@@ -55,9 +56,10 @@ struct layout {
   std::size_t consumed() const { return skip + raw_row * raw_rows; }
 };
 
-constexpr std::size_t s2pro_gap = 141376 / 2;
+constexpr std::size_t s2pro_gap = s2pro_gap_bytes / 2;
 layout s2pro(std::size_t width, std::size_t height) {
-  return {"s2pro", load_s2pro, width, height, s2pro_gap, 2944, width, s2pro_source};
+  return {"s2pro", load_s2pro,  width, height, s2pro_gap, s2pro_raw_row_samples,
+          width,   s2pro_source};
 }
 layout s3pro(std::size_t width, std::size_t height) {
   return {"s3pro", load_s3pro, width, height, 0, 2 * width, height, s3pro_source};
@@ -110,7 +112,7 @@ std::vector<std::uint16_t> load(const layout& l, input_state& in, std::int64_t d
       static_cast<std::uint16_t*>(std::malloc(std::max<std::size_t>(1, l.width * l.height) * 2)));
   if (!in.st.raster) throw std::bad_alloc();
   std::fill_n(in.st.raster.get(), l.width * l.height, std::uint16_t{0xBEEF});
-  seek_to(in.file(), data_offset);
+  in.input().seek(data_offset);
   l.loader(in.st);
   return {in.st.raster.get(), in.st.raster.get() + l.width * l.height};
 }
@@ -148,9 +150,9 @@ TEST(LoadersTest, CameraLayoutsMapEverySampleInEitherOrder) {
       input_state in(bytes);
       in.st.byte_order = o.mark;
       const std::vector<std::uint16_t> raster = load(l, in, data_offset);
-      EXPECT_TRUE(same_raster(l, raster, expected_raster(l, data_offset, in.st.file_size)));
-      EXPECT_FALSE(in.st.samples_missing);
-      EXPECT_EQ(ftello(in.file()), static_cast<std::int64_t>(data_offset + 2 * l.consumed()));
+      EXPECT_TRUE(same_raster(l, raster, expected_raster(l, data_offset, in.input().size())));
+      EXPECT_FALSE(in.input().samples_missing());
+      EXPECT_EQ(in.input().position(), static_cast<std::int64_t>(data_offset + 2 * l.consumed()));
     }
   }
 }
@@ -196,9 +198,9 @@ TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
       const std::vector<std::uint8_t> bytes = sample_file(l, o.file, 10);
       input_state in(bytes);
       in.st.byte_order = o.mark;
-      EXPECT_TRUE(same_raster(l, load(l, in, 10), expected_raster(l, 10, in.st.file_size)));
-      EXPECT_FALSE(in.st.samples_missing);
-      EXPECT_EQ(ftello(in.file()), static_cast<std::int64_t>(10 + 2 * l.consumed()));
+      EXPECT_TRUE(same_raster(l, load(l, in, 10), expected_raster(l, 10, in.input().size())));
+      EXPECT_FALSE(in.input().samples_missing());
+      EXPECT_EQ(in.input().position(), static_cast<std::int64_t>(10 + 2 * l.consumed()));
     }
   }
 }
@@ -245,8 +247,8 @@ TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
       input_state in(bytes);
       in.st.byte_order = o.mark;
       const auto raster = load(c.l, in, data_offset);
-      EXPECT_TRUE(same_raster(c.l, raster, expected_raster(c.l, data_offset, in.st.file_size)));
-      EXPECT_EQ(in.st.samples_missing, cut < full);
+      EXPECT_TRUE(same_raster(c.l, raster, expected_raster(c.l, data_offset, in.input().size())));
+      EXPECT_EQ(in.input().samples_missing(), cut < full);
     }
   }
 }
@@ -261,7 +263,7 @@ TEST(LoadersTest, SamplePositionOutsideTheFileGivesZeros) {
       const auto raster = load(l, in, 0);
       EXPECT_TRUE(
           std::all_of(raster.begin(), raster.end(), [](std::uint16_t s) { return s == 0; }));
-      EXPECT_TRUE(in.st.samples_missing);
+      EXPECT_TRUE(in.input().samples_missing());
     }
     for (std::int64_t data_offset :
          {std::int64_t{-1}, std::int64_t{-8}, std::int64_t{INT32_MIN}, std::int64_t{4096},
@@ -271,25 +273,7 @@ TEST(LoadersTest, SamplePositionOutsideTheFileGivesZeros) {
       const auto raster = load(l, in, data_offset);
       EXPECT_TRUE(
           std::all_of(raster.begin(), raster.end(), [](std::uint16_t s) { return s == 0; }));
-      EXPECT_TRUE(in.st.samples_missing);
-    }
-  }
-}
-
-TEST(LoadersTest, StreamOfUnknownSizeGivesTheSameRaster) {
-  // A size of 0 stands for an input whose length was not known when it was opened.
-  const layout layouts[] = {s2pro(40, 1440), s3pro(2176, 40), interleaved(2048, 30)};
-  for (const layout& l : layouts) {
-    for (const order_case& o : both_orders) {
-      SCOPED_TRACE(testing::Message() << l.name << " mark " << std::hex << o.mark);
-      const std::vector<std::uint8_t> bytes = sample_file(l, o.file, 32);
-      input_state in(bytes);
-      in.st.byte_order = o.mark;
-      in.st.file_size = 0;
-      const auto raster = load(l, in, 32);
-      EXPECT_TRUE(
-          same_raster(l, raster, expected_raster(l, 32, static_cast<std::int64_t>(bytes.size()))));
-      EXPECT_EQ(ftello(in.file()), static_cast<std::int64_t>(32 + 2 * l.consumed()));
+      EXPECT_TRUE(in.input().samples_missing());
     }
   }
 }
@@ -319,7 +303,7 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
     const std::uint16_t* raster = in.st.raster.get();
     EXPECT_TRUE(
         std::all_of(raster, raster + in.st.sample_count(), [](std::uint16_t s) { return s == 0; }));
-    EXPECT_TRUE(in.st.samples_missing);
+    EXPECT_TRUE(in.input().samples_missing());
   }
 }
 
@@ -333,10 +317,10 @@ TEST(LoadersTest, S3ProOfNoWholeRowPairReadsNothing) {
   ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_EQ(status, 0);
   ASSERT_EQ(in.st.height, 0);
-  const std::int64_t before = ftello(in.file());
+  const std::int64_t before = in.input().position();
   in.st.loader(in.st);
-  EXPECT_EQ(ftello(in.file()), before);
-  EXPECT_FALSE(in.st.samples_missing);
+  EXPECT_EQ(in.input().position(), before);
+  EXPECT_FALSE(in.input().samples_missing());
 }
 
 }  // namespace

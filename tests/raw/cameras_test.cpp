@@ -2,42 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
-
-#include "load/loaders.hpp"
 
 namespace tesmor {
 namespace {
-
-TEST(CamerasTest, TableHoldsTheEightModelsInLookUpOrder) {
-  struct Row {
-    const char* model;
-    std::int32_t set_height;  // 0: from the file size
-    std::int32_t width;
-    loader_fn loader;
-  };
-  const Row expected[] = {
-      {"FinePixS2Pro", 2880, 2144, load_s2pro},
-      {"FinePix S3Pro", 0, 2176, load_s3pro},
-      {"FinePix S5000", 2156, 1472, load_interleaved_rows},
-      {"FinePix S7000", 3080, 2048, load_interleaved_rows},
-      {"FinePix E550", 3080, 2048, load_interleaved_rows},
-      {"FinePix F810", 3080, 2048, load_interleaved_rows},
-      {"FinePix F700", 2168, 2944, load_interleaved_rows},
-      {"FinePix S20Pro", 2168, 2944, load_interleaved_rows},
-  };
-  const auto table = camera_table();
-  ASSERT_EQ(table.size(), std::size(expected));
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    SCOPED_TRACE(expected[i].model);
-    EXPECT_STREQ(table[i].model, expected[i].model);
-    EXPECT_EQ(table[i].set_height, expected[i].set_height);
-    EXPECT_EQ(table[i].width, expected[i].width);
-    EXPECT_EQ(table[i].loader, expected[i].loader);
-    EXPECT_EQ(find_camera(expected[i].model), &table[i]);
-  }
-}
 
 TEST(CamerasTest, OnlyTheWholeTextInItsOwnCaseMatches) {
   for (const char* model :
@@ -46,6 +17,35 @@ TEST(CamerasTest, OnlyTheWholeTextInItsOwnCaseMatches) {
     SCOPED_TRACE(testing::PrintToString(std::string(model)));
     EXPECT_EQ(find_camera(model), nullptr);
   }
+}
+
+// The S3Pro's height follows from the bytes behind the sample position, in 64 bits, up to
+// sizes that no test can write: one row for every whole 8704-byte raw row, no raster for a
+// set height (behind / 4352) below 1 or a height beyond 32 bits.
+TEST(CamerasTest, S3ProHeightHoldsIn64BitsAndRefusesWhatNoRasterCanBe) {
+  struct Case {
+    std::int64_t file_size;
+    std::int32_t data_offset;
+    std::optional<std::int32_t> height;
+  };
+  constexpr std::int64_t half_row = 4352;
+  const Case cases[] = {
+      {2048 + 1000 * 8704, 2048, 1000},
+      {2048 + 4352, 2048, 0},
+      {2048 + 4351, 2048, std::nullopt},
+      {100, 8804, std::nullopt},
+      {19456, INT32_MIN, (19456 - std::int64_t{INT32_MIN}) / 8704},
+      {half_row * (2 * std::int64_t{INT32_MAX} + 1), 0, INT32_MAX},
+      {half_row * 2 * (std::int64_t{INT32_MAX} + 1), 0, std::nullopt},
+      {INT64_MAX / 2, 0, std::nullopt},
+  };
+  const camera& s3pro = camera_named("FinePix S3Pro");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file_size << " bytes, samples at " << c.data_offset);
+    EXPECT_EQ(raster_height(s3pro, c.file_size, c.data_offset), c.height);
+  }
+  // Every other camera has its height set, whatever the file holds.
+  EXPECT_EQ(raster_height(camera_named("FinePix F700"), 0, INT32_MIN), 1084);
 }
 
 }  // namespace

@@ -81,11 +81,13 @@ int main(int argc, char** argv) {
   const fs::path dir = argv[1];
   try {
     fs::create_directories(dir);
-    write_file(dir / "levels.raf",
-               camera_file(camera_shapes[1], order::big, levels_green, levels_height).bytes());
+    write_file(
+        dir / "levels.raf",
+        camera_file(shape_named("FinePix S3Pro"), order::big, levels_green, levels_height).bytes());
     write_plain_pgm(dir / "levels-8bit.pgm", levels_height, 255, levels_level);
     write_file(dir / "values.raf",
-               camera_file(camera_shapes[1], order::little, values_green, values_height).bytes());
+               camera_file(shape_named("FinePix S3Pro"), order::little, values_green, values_height)
+                   .bytes());
     write_plain_pgm(dir / "values-16bit.pgm", values_height, 65535,
                     [](int row, int col) { return values_green(row, col); });
   } catch (const std::exception& e) {

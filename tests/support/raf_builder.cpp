@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "raw/cameras.hpp"
+
 namespace tesmor::fixtures {
 
 namespace {
@@ -121,7 +123,7 @@ std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
   };
   switch (kind) {
     case layout::s2pro: {
-      constexpr std::size_t gap = 141376 / 2, raw_row = 2944;
+      constexpr std::size_t gap = s2pro_gap_bytes / 2, raw_row = s2pro_raw_row_samples;
       fill_other(gap);
       for (std::size_t r = 0; r < w; ++r) {
         const std::size_t start = s.size();
@@ -152,16 +154,24 @@ std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
   return s;
 }
 
-const camera_shape camera_shapes[8] = {
-    {"FinePixS2Pro", 2144, 1440, layout::s2pro},
-    {"FinePix S3Pro", 2176, 0, layout::s3pro},
-    {"FinePix S5000", 1472, 1078, layout::interleaved},
-    {"FinePix S7000", 2048, 1540, layout::interleaved},
-    {"FinePix E550", 2048, 1540, layout::interleaved},
-    {"FinePix F810", 2048, 1540, layout::interleaved},
-    {"FinePix F700", 2944, 1084, layout::interleaved},
-    {"FinePix S20Pro", 2944, 1084, layout::interleaved},
-};
+namespace {
+
+camera_shape shape_of(const camera& row) {
+  const layout kind = row.loader == load_s2pro   ? layout::s2pro
+                      : row.loader == load_s3pro ? layout::s3pro
+                                                 : layout::interleaved;
+  return {row.model, row.width, row.set_height / 2, kind};
+}
+
+}  // namespace
+
+std::vector<camera_shape> camera_shapes() {
+  std::vector<camera_shape> shapes;
+  for (const camera& row : cameras) shapes.push_back(shape_of(row));
+  return shapes;
+}
+
+camera_shape shape_named(const char* model) { return shape_of(camera_named(model)); }
 
 raf_file camera_file(const camera_shape& shape, order byte_order,
                      const std::function<std::uint16_t(int, int)>& green, int s3pro_height) {

@@ -1,0 +1,72 @@
+// The input file of one conversion: it owns the system's handle, knows the file's size and
+// keeps its own read position. One rule covers everything outside the file: nothing is read
+// there, so a byte asked for before its start or at or after its end is missing. The byte
+// reads give -1 for it (the scan's integers then read 0xFF bytes), the sample reader zeros
+// and raises samples_missing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "raw/system_file.hpp"
+
+namespace tesmor {
+
+class raw_input {
+ public:
+  // Opens name for reading; when that fails, open_error() holds the system's error number.
+  explicit raw_input(const char* name);
+  ~raw_input() { close(); }
+  raw_input(const raw_input&) = delete;
+  raw_input& operator=(const raw_input&) = delete;
+
+  int open_error() const { return open_error_; }
+  // Gives the file back to the system; nothing more can be read.
+  void close() noexcept;
+  // Bytes of a regular file; anything else (a pipe, a device, a folder) counts as empty.
+  std::int64_t size() const { return size_; }
+  const system_file::identity& identity() const { return identity_; }
+
+  std::int64_t position() const { return position_; }
+  // A position before the start of the file cannot be reached: it puts the input at the end.
+  void seek(std::int64_t position) { position_ = position < 0 ? size_ : position; }
+
+  // The byte at the position, moving on by one; -1 where the file holds none.
+  int get() {
+    if (position_ >= window_start_ && position_ < window_end_) {
+      return window_[position_++ - window_start_];
+    }
+    return get_through_window();
+  }
+  // Up to n bytes at the position into out, fewer only where the file ends; moves on by
+  // what it gave.
+  std::size_t read(void* out, std::size_t n);
+  // Fills the ranges in turn from the position, as read does.
+  std::size_t read(const system_file::byte_range* ranges, std::size_t count);
+  // Moves on by n bytes without reading them; gives how many of them the file holds.
+  std::int64_t pass_over(std::int64_t n);
+
+  // Raised when a read of samples found fewer than it asked for; stays raised.
+  bool samples_missing() const { return samples_missing_; }
+  void note_samples_missing() { samples_missing_ = true; }
+
+ private:
+  int get_through_window();
+  // Bytes the file holds from the position on, at most n.
+  std::size_t available(std::size_t n) const;
+
+  system_file::handle file_ = system_file::invalid_handle;
+  int open_error_ = 0;
+  std::int64_t size_ = 0;
+  system_file::identity identity_;
+  std::int64_t position_ = 0;
+  bool samples_missing_ = false;
+
+  // The small reads of identification go through a window of the file.
+  static constexpr std::size_t window_size = 4096;
+  std::int64_t window_start_ = 0;
+  std::int64_t window_end_ = 0;
+  unsigned char window_[window_size];
+};
+
+}  // namespace tesmor
