@@ -14,25 +14,8 @@ namespace {
 using namespace tesmor::fixtures;
 using bytes_t = std::vector<std::uint8_t>;
 
-constexpr std::size_t tiff_base = 160 + 12;  // the builder's preview position plus 12
-constexpr std::size_t first_directory = tiff_base + 8;
-
 void put_u32(bytes_t& b, std::size_t pos, std::uint32_t v, order o) {
-  if (b.size() < pos + 4) b.resize(pos + 4, 0);
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::size_t shift = o == order::little ? 8 * i : 8 * (3 - i);
-    b[pos + i] = static_cast<std::uint8_t>(v >> shift);
-  }
-}
-
-// Where the next-directory field of directory d sits, for the builder's layout.
-std::size_t next_field(const raf_file& f, std::size_t d) {
-  std::size_t pos = first_directory;
-  for (std::size_t i = 0;; ++i) {
-    pos += 2 + 12 * f.directories[i].size();
-    if (i == d) return pos;
-    pos += 4;
-  }
+  b = byte_layout(o, std::move(b)).u32_at(pos, v).data;
 }
 
 std::uint16_t ramp(int row, int col) {
@@ -84,7 +67,7 @@ int main(int argc, char** argv) {
     two.directories.push_back({text_entry(272, "FinePix F810")});
     two.samples.assign(2 * 2176 * 2 + 8, 0x0123);
     bytes_t cycle = two.bytes();
-    put_u32(cycle, next_field(two, 1), 8, o);
+    put_u32(cycle, next_directory_field(two, 1), 8, o);
     put(std::string("chain-cycle") + suffix(o), cycle);
 
     raf_file one = raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
@@ -95,7 +78,7 @@ int main(int argc, char** argv) {
                                       {"negative", static_cast<std::uint32_t>(-1000)},
                                       {"min", 0x80000000u}}) {
       bytes_t c = one.bytes();
-      put_u32(c, next_field(one, 0), value, o);
+      put_u32(c, next_directory_field(one, 0), value, o);
       put(std::string("chain-") + what + suffix(o), c);
     }
 
@@ -104,7 +87,7 @@ int main(int argc, char** argv) {
     const std::size_t at = tail.size();
     tail.push_back(0xFF);
     tail.push_back(0xFF);
-    put_u32(tail, next_field(one, 0), static_cast<std::uint32_t>(at - tiff_base), o);
+    put_u32(tail, next_directory_field(one, 0), static_cast<std::uint32_t>(at - tiff_base(one)), o);
     tail.resize(at + 2);
     put(std::string("chain-huge-count-at-end") + suffix(o), tail);
 

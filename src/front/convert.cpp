@@ -9,6 +9,7 @@
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input.hpp"
+#include "write/writers.hpp"
 
 namespace tesmor {
 
@@ -78,6 +79,10 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   if (run.identify_only) {
     front_messages::identified(st);
     return 0;
+  }
+  if (st.writer == write_psd && (st.width > psd_max_side || st.height > psd_max_side)) {
+    front_messages::too_large_for_psd(st);
+    return 1;
   }
 
   // At least one sample, so that an empty raster is not taken for a failed allocation.

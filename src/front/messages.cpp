@@ -69,6 +69,10 @@ void refusing_to_overwrite_input(const decoder_state& st) {
   std::fprintf(stderr, "%s: refusing to overwrite the input file.\n", st.input_name);
 }
 
+void too_large_for_psd(const decoder_state& st) {
+  std::fprintf(stderr, "%s: image too large for a PSD document.\n", st.input_name);
+}
+
 void system_error(const char* name, int error_number) {
   std::fprintf(stderr, "%s: %s\n", name, std::strerror(error_number));
 }

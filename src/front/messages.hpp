@@ -17,6 +17,7 @@ void loading(const decoder_state& st);
 void writing(const char* output_name);
 void unexpected_end_of_file(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
+void too_large_for_psd(const decoder_state& st);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
 

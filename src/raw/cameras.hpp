@@ -14,7 +14,7 @@ namespace tesmor {
 
 struct camera {
   const char* model;  // the whole model text, after the make has been taken off its front
-  // Twice the raster height, or 0 for a height that follows from the file size (the S3Pro).
+  // Twice the raster height, or 0 for a height that follows from the file (the S3Pro's).
   std::int32_t set_height;
   std::int32_t width;
   loader_fn loader;
@@ -36,7 +36,8 @@ inline constexpr camera cameras[] = {
 const camera* find_camera(const char* model);
 
 // The raster height of a file of this camera, from the file's size and sample position, or
-// nothing when such a file holds no raster: the set height halved.
+// nothing when such a file holds no raster: the set height halved, or for the S3Pro the
+// whole raw rows behind the sample position.
 std::optional<std::int32_t> raster_height(const camera& row, std::int64_t file_size,
                                           std::int32_t data_offset);
 

@@ -2,6 +2,7 @@
 // open; failed writes show in the stream's error state, which the caller checks.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "front/decoder_state.hpp"
@@ -14,5 +15,8 @@ void write_pgm8(decoder_state& st, std::FILE* out);
 void write_pgm16(decoder_state& st, std::FILE* out);
 // 16-bit greyscale Photoshop document, scaled like the 16-bit PGM.
 void write_psd(decoder_state& st, std::FILE* out);
+// The most rows and the most columns that a Photoshop document can have; readers refuse a
+// larger one.
+constexpr std::int32_t psd_max_side = 30000;
 
 }  // namespace tesmor

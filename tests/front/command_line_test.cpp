@@ -34,14 +34,6 @@ std::string usage_text(const std::string& program) {
          "\n";
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    names.insert(fs::relative(e.path(), dir).string());
-  }
-  return names;
-}
-
 // A small supported file in dir, named name.
 fs::path good_file(const temp_dir& dir, const std::string& name) {
   const fs::path path = dir / name;

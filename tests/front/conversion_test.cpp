@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../write/capture.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
-#include "write/writers.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -20,6 +18,18 @@ namespace fs = std::filesystem;
 // Distinct neighbours in both directions, so that a swapped, mirrored or shifted raster
 // shows.
 std::uint16_t green(int r, int c) { return static_cast<std::uint16_t>(r * 1031 + c * 7 + 13); }
+
+// Sample values and their 8-bit levels under a white level of 4096 (bin 256, which holds a
+// ninth of the samples, far more than the brightest 1%), worked out from the BT.709 curve
+// scaled by 256: 10 / 4096 is on the linear part, 73 / 4096 just below its end and 74 / 4096
+// just above it; 4064 is the first value to reach 255.
+struct level {
+  std::uint16_t sample;
+  unsigned char byte;
+};
+constexpr level levels[] = {{0, 0},      {10, 2},     {73, 20},    {74, 20},   {1024, 125},
+                            {2048, 180}, {4063, 254}, {4064, 255}, {4096, 255}};
+const level& level_at(int r, int c) { return levels[(r * 7 + c) % 9]; }
 
 std::string be32(std::uint32_t v) {
   std::string s;
@@ -60,14 +70,19 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
     temp_dir dir;
     const fs::path input = dir / "shot.raf";
     write_file(input, camera_file(l.shape, l.byte_order, green, 8).bytes());
+    const fs::path level_input = dir / "levels.raf";
+    write_file(level_input,
+               camera_file(
+                   l.shape, l.byte_order, [](int r, int c) { return level_at(r, c).sample; }, 8)
+                   .bytes());
 
-    std::vector<std::uint16_t> raster;
     std::string samples;  // big-endian, as both 16-bit writers store them
+    std::string level_bytes;
     for (int r = 0; r < height; ++r) {
       for (int c = 0; c < width; ++c) {
-        raster.push_back(green(r, c));
         samples += static_cast<char>(green(r, c) >> 8);
         samples += static_cast<char>(green(r, c) & 0xFF);
+        level_bytes += static_cast<char>(level_at(r, c).byte);
       }
     }
     const std::string size = std::to_string(width) + " " + std::to_string(height);
@@ -76,23 +91,23 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
                             be32(static_cast<std::uint32_t>(height)) +
                             be32(static_cast<std::uint32_t>(width)) + std::string("\0\x10\0\1", 4) +
                             std::string(14, '\0') + samples;
-    // The 8-bit image is the in-process writer's, whose levels its own tests pin.
-    decoder_state st = test_writers::raster_state(width, height, raster);
-    const std::string pgm8 = test_writers::written_bytes(write_pgm8, st);
-    ASSERT_EQ(pgm8.substr(0, 4 + size.size()), "P5\n" + size + "\n");
+    const std::string pgm8 = "P5\n" + size + "\n255\n" + level_bytes;
 
     struct Run {
       const char* option;
+      const char* input;
       const char* output;
       const std::string& expected;
     };
-    const Run runs[] = {
-        {"-4", "shot.pgm", pgm16}, {"-3", "shot.psd", psd}, {"-2", "shot.pgm", pgm8}};
+    const Run runs[] = {{"-4", "shot.raf", "shot.pgm", pgm16},
+                        {"-3", "shot.raf", "shot.psd", psd},
+                        {"-2", "levels.raf", "levels.pgm", pgm8}};
     run_options options;
     options.working_directory = dir.path();
     for (const Run& run : runs) {
       SCOPED_TRACE(run.option);
-      const run_result r = run_tesmor_keeping({input}, {run.option, "shot.raf"}, options);
+      const run_result r =
+          run_tesmor_keeping({input, level_input}, {run.option, run.input}, options);
       EXPECT_EQ(r.exit_status, 0);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(first_difference(text_of(dir / run.output), run.expected), "");
@@ -115,15 +130,29 @@ TEST(ConversionTest, BrightnessScalesTheWrittenImage) {
   ASSERT_EQ(r.out.size(), header + 2u * 2176u * 2u);
   for (int i = 0; i < 2176 * 2; ++i) {
     const unsigned expected = std::min(2u * green(i / 2176, i % 2176), 65535u);
-    ASSERT_EQ(test_writers::be16_at(r.out, header, static_cast<std::size_t>(i)), expected) << i;
+    ASSERT_EQ(be16_in(r.out, header + 2 * static_cast<std::size_t>(i)), expected) << i;
   }
 
-  std::vector<std::uint16_t> raster;
-  for (int i = 0; i < 2176 * 2; ++i) raster.push_back(green(i / 2176, i % 2176));
-  decoder_state st = test_writers::raster_state(2176, 2, raster, 2.5f);
-  r = run_tesmor_keeping({input}, {"-b", "2.5", "-c", "a.raf"}, options);
+  // Against the same white level of 4096, -b 2 puts full scale at 2048: 1024 gives 180 and
+  // 2048 and up give 255.
+  const fs::path level_input = dir / "levels.raf";
+  write_file(level_input, camera_file(
+                              shape_named("FinePix S3Pro"), order::little,
+                              [](int row, int col) { return level_at(row, col).sample; }, 2)
+                              .bytes());
+  r = run_tesmor_keeping({input, level_input}, {"-b", "2", "-c", "levels.raf"}, options);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(first_difference(r.out, test_writers::written_bytes(write_pgm8, st)), "");
+  const std::string head = "P5\n2176 2\n255\n";
+  ASSERT_EQ(r.out.size(), head.size() + 2u * 2176u);
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  for (int i = 0; i < 2176 * 2; ++i) {
+    const std::uint16_t sample = level_at(i / 2176, i % 2176).sample;
+    if (sample != 0 && sample < 1024) continue;  // levels not pinned here
+    const unsigned expected = sample == 0 ? 0 : sample == 1024 ? 180 : 255;
+    ASSERT_EQ(static_cast<unsigned char>(r.out[head.size() + static_cast<std::size_t>(i)]),
+              expected)
+        << "sample " << sample;
+  }
 }
 
 // The real files beside the repository: a camera outside the table and a JPEG.

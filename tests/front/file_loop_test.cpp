@@ -43,14 +43,6 @@ std::string text_of(const fs::path& path) {
   return {b.begin(), b.end()};
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_directory()) names.insert(fs::relative(e.path(), dir).string());
-  }
-  return names;
-}
-
 run_options in_dir(const temp_dir& dir) {
   run_options options;
   options.working_directory = dir.path();

@@ -12,23 +12,9 @@
 namespace tesmor::fixtures {
 namespace {
 
-constexpr std::size_t tiff_base = 160 + 12;  // the builder's preview position plus 12
-
-void put_u32(std::vector<std::uint8_t>& b, std::size_t pos, std::uint32_t v, order o) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    b[pos + i] = static_cast<std::uint8_t>(v >> (o == order::little ? 8 * i : 8 * (3 - i)));
-  }
-}
-
-// Where the next-directory field of directory d lies in the builder's layout, and where
-// directory d itself begins.
-std::size_t directory_at(const raf_file& f, std::size_t d) {
-  std::size_t pos = tiff_base + 8;
-  for (std::size_t i = 0; i < d; ++i) pos += 2 + 12 * f.directories[i].size() + 4;
-  return pos;
-}
-std::size_t next_field(const raf_file& f, std::size_t d) {
-  return directory_at(f, d) + 2 + 12 * f.directories[d].size();
+// The bytes of f with the next-directory field of directory d set to value.
+std::vector<std::uint8_t> with_next(const raf_file& f, std::size_t d, std::uint32_t value) {
+  return byte_layout(f.byte_order, f.bytes()).u32_at(next_directory_field(f, d), value).data;
 }
 
 // Make and an F700 model in the first directory, an F810 model in the second: the model
@@ -47,20 +33,11 @@ struct Case {
 };
 
 std::vector<std::uint8_t> with_first_next(order o, std::uint32_t offset) {
-  const raf_file f = two_models(o);
-  std::vector<std::uint8_t> b = f.bytes();
-  put_u32(b, next_field(f, 0), offset, o);
-  return b;
+  return with_next(two_models(o), 0, offset);
 }
 
 const Case cases[] = {
-    {"a cycle of two",
-     [](order o) {
-       const raf_file f = two_models(o);
-       std::vector<std::uint8_t> b = f.bytes();
-       put_u32(b, next_field(f, 1), 8, o);
-       return b;
-     },
+    {"a cycle of two", [](order o) { return with_next(two_models(o), 1, 8); },
      "x.raf is a FUJIFILM FinePix F810 image.\n"},
     {"a directory pointing at itself", [](order o) { return with_first_next(o, 8); },
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
@@ -68,8 +45,8 @@ const Case cases[] = {
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
     {"a next position one byte before the end",
      [](order o) {
-       const std::size_t size = two_models(o).bytes().size();
-       return with_first_next(o, static_cast<std::uint32_t>(size - 1 - tiff_base));
+       const raf_file f = two_models(o);
+       return with_first_next(o, static_cast<std::uint32_t>(f.bytes().size() - 1 - tiff_base(f)));
      },
      "x.raf is a FUJIFILM FinePix F700 image.\n"},
     {"a next position before the start of the file",
@@ -80,8 +57,8 @@ const Case cases[] = {
     {"a directory at the end claiming 65535 entries",
      [](order o) {
        const raf_file f = two_models(o);
-       std::vector<std::uint8_t> b = f.bytes();
-       put_u32(b, next_field(f, 0), static_cast<std::uint32_t>(b.size() - tiff_base), o);
+       std::vector<std::uint8_t> b =
+           with_next(f, 0, static_cast<std::uint32_t>(f.bytes().size() - tiff_base(f)));
        b.push_back(0xFF);
        b.push_back(0xFF);
        return b;
@@ -91,7 +68,7 @@ const Case cases[] = {
      [](order o) {
        raf_file f = raf_file::with_camera("FUJIFILM", "FinePix F700");
        f.byte_order = o;
-       f.directories.push_back({{272, 2, 20, static_cast<std::uint32_t>(-tiff_base - 1), {}},
+       f.directories.push_back({{272, 2, 20, static_cast<std::uint32_t>(-tiff_base(f) - 1), {}},
                                 {272, 2, 20, 0x10000000u, {}}});
        return f.bytes();
      },
@@ -101,9 +78,7 @@ const Case cases[] = {
        raf_file f;
        f.byte_order = o;
        f.directories = {{text_entry(271, "FUJIFILM")}, {text_entry(272, "FinePix F700")}};
-       std::vector<std::uint8_t> b = f.bytes();
-       put_u32(b, next_field(f, 0), 8, o);
-       return b;
+       return with_next(f, 0, 8);
      },
      "x.raf: FUJIFILM  is not supported.\n"},
 };
@@ -122,7 +97,7 @@ TEST(HostileChainTest, ScanEndsPromptlyWithWhatWasRead) {
       EXPECT_EQ(r.err, c.message);
       EXPECT_EQ(r.exit_status, std::string(c.message).find("image.") != std::string::npos ? 0 : 1);
       EXPECT_LT(took, std::chrono::seconds(2));
-      EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"x.raf"});
+      EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"x.raf"}));
     }
   }
 }

@@ -78,8 +78,7 @@ TEST_F(MemoryLimitTest, PsdBufferFailureLeavesTheHeaderAndGoesOn) {
   const std::vector<std::uint8_t> header = read_file(dir / "big.psd");
   ASSERT_EQ(header.size(), 40u);
   EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "8BPS");
-  const std::uint32_t height = std::uint32_t{header[14]} << 24 | std::uint32_t{header[15]} << 16 |
-                               std::uint32_t{header[16]} << 8 | header[17];
+  const std::uint32_t height = be32_in(header, 14);
   EXPECT_EQ(height, rows);
   EXPECT_EQ(std::filesystem::file_size(dir / "small.psd"), 40u + 2u * 2176u * 3u);
 }
@@ -94,7 +93,7 @@ TEST_F(MemoryLimitTest, HugeSparseS3ProRunsOutOfMemoryUnderALimit) {
   const run_result r = run_tesmor({"-4", "huge.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "huge.raf: Out of memory in main()\n");
-  EXPECT_EQ(folder_listing(dir.path()), (std::vector<std::string>{"huge.raf", "small.raf"}));
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"huge.raf", "small.raf"}));
 
   // Identification needs no raster and reports the camera under the same limit.
   const run_result id = run_tesmor({"-i", "huge.raf"}, options);

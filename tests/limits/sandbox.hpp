@@ -41,8 +41,7 @@ inline std::uint32_t write_sparse_s3pro(const std::filesystem::path& path, std::
   write_file(path, bytes);
   std::filesystem::resize_file(path, size);
   // The sample position is the big-endian field at 100 of the header.
-  return std::uint32_t{bytes[100]} << 24 | std::uint32_t{bytes[101]} << 16 |
-         std::uint32_t{bytes[102]} << 8 | bytes[103];
+  return be32_in(bytes, 100);
 }
 
 inline std::uintmax_t s3pro_rows(std::uintmax_t size, std::uint32_t data_offset) {
@@ -120,13 +119,4 @@ class scoped_tmpfs {
 };
 
 // The names of the files in a folder, sorted, to show what a run left on disk.
-inline std::vector<std::string> folder_listing(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(dir)) {
-    names.push_back(item.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace tesmor::fixtures

@@ -29,11 +29,6 @@ std::size_t raw_index(layout kind, std::size_t width, std::size_t row, std::size
   return 0;
 }
 
-std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
-         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
 TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
   const std::vector<std::uint8_t> whole =
       camera_file(shape_named("FinePix S5000"), order::little, green).bytes();
@@ -58,7 +53,7 @@ TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
     const run_result r = run_tesmor_keeping({dir / "cut.raf"}, {"cut.raf"}, options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, "cut.raf: unsupported file format.\n");
-    EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"cut.raf"});
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"cut.raf"}));
   }
 }
 
@@ -68,7 +63,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
     const order o = n++ % 2 == 0 ? order::little : order::big;
     const int rows = shape.kind == layout::s3pro ? 6 : shape.height;
     const std::vector<std::uint8_t> whole = camera_file(shape, o, green, rows).bytes();
-    const std::size_t data_offset = be32(whole, 100);
+    const std::size_t data_offset = be32_in(whole, 100);
     const std::size_t sample_bytes = whole.size() - data_offset;
     // At the samples, in the middle of one (so that half a sample is not taken), and one
     // byte short of the end.
@@ -88,7 +83,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
         if (height == 0) {
           EXPECT_EQ(r.exit_status, 1);
           EXPECT_EQ(r.err, "cut.raf: FUJIFILM FinePix S3Pro is not supported.\n");
-          EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"cut.raf"});
+          EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"cut.raf"}));
           continue;
         }
         EXPECT_EQ(r.exit_status, 0);
@@ -108,7 +103,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
       for (std::size_t row = 0; row < height; ++row) {
         for (std::size_t col = 0; col < width; ++col) {
           const std::size_t at = header.size() + 2 * (row * width + col);
-          const unsigned got = unsigned{out[at]} << 8 | out[at + 1];
+          const unsigned got = be16_in(out, at);
           const bool supplied = 2 * (raw_index(shape.kind, width, row, col) + 1) <= kept;
           const unsigned want = supplied ? green(static_cast<int>(row), static_cast<int>(col)) : 0;
           if (got != want && wrong++ == 0) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
@@ -39,7 +41,7 @@ TEST_F(WriteFailureTest, FullStandardOutputFailsEveryFile) {
     EXPECT_EQ(r.err,
               "standard output: No space left on device\n"
               "standard output: No space left on device\n");
-    EXPECT_EQ(folder_listing(dir.path()), (std::vector<std::string>{"a.raf", "b.raf"}));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"a.raf", "b.raf"}));
   }
 }
 
@@ -95,7 +97,7 @@ TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
       run_tesmor_keeping({input}, {"locked/in.raf", "in.raf", "locked/in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "locked/in.pgm: " + reason + "\nlocked/in.pgm: " + reason + "\n");
-  EXPECT_EQ(folder_listing(locked), (std::vector<std::string>{"in.raf"}));
+  EXPECT_EQ(names_in(locked), (std::set<std::string>{"in.raf"}));
   EXPECT_EQ(std::filesystem::file_size(dir / "in.pgm"), 14u + 2u * 2176u);  // 8-bit, 2 rows
   if (geteuid() != 0) chmod(locked.c_str(), 0755);
 }

@@ -307,20 +307,14 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
   }
 }
 
-TEST(LoadersTest, S3ProOfNoWholeRowPairReadsNothing) {
-  // 6000 bytes behind the samples' position: one raw row, so a final height of 0.
-  fixtures::raf_file f = fixtures::raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
-  f.samples.assign(3000, 0x1234);
-  input_state in(f.bytes());
-  testing::internal::CaptureStderr();
-  const int status = identify_file(in.st);
-  ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
-  ASSERT_EQ(status, 0);
-  ASSERT_EQ(in.st.height, 0);
-  const std::int64_t before = in.input().position();
-  in.st.loader(in.st);
-  EXPECT_EQ(in.input().position(), before);
-  EXPECT_FALSE(in.input().samples_missing());
+TEST(LoadersTest, NoRowsReadNothing) {
+  for (const layout& l : {s3pro(2176, 0), interleaved(2944, 0)}) {
+    SCOPED_TRACE(l.name);
+    input_state in(std::vector<std::uint8_t>(6000, 0x12));
+    load(l, in, 64);
+    EXPECT_EQ(in.input().position(), 64);
+    EXPECT_FALSE(in.input().samples_missing());
+  }
 }
 
 }  // namespace

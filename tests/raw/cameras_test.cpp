@@ -19,9 +19,10 @@ TEST(CamerasTest, OnlyTheWholeTextInItsOwnCaseMatches) {
   }
 }
 
-// The S3Pro's height follows from the bytes behind the sample position, in 64 bits, up to
-// sizes that no test can write: one row for every whole 8704-byte raw row, no raster for a
-// set height (behind / 4352) below 1 or a height beyond 32 bits.
+// The S3Pro's height follows from the bytes that the file holds behind the sample position,
+// in 64 bits, up to sizes that no test can write: one row for every whole 8704-byte raw row;
+// no raster without a whole raw row, for a sample position before the start of the file, or
+// for a height beyond 32 bits.
 TEST(CamerasTest, S3ProHeightHoldsIn64BitsAndRefusesWhatNoRasterCanBe) {
   struct Case {
     std::int64_t file_size;
@@ -31,10 +32,16 @@ TEST(CamerasTest, S3ProHeightHoldsIn64BitsAndRefusesWhatNoRasterCanBe) {
   constexpr std::int64_t half_row = 4352;
   const Case cases[] = {
       {2048 + 1000 * 8704, 2048, 1000},
-      {2048 + 4352, 2048, 0},
+      {2048 + 8704 + 8703, 2048, 1},
+      {2048 + 8704, 2048, 1},
+      {2048 + 8703, 2048, std::nullopt},
+      {2048 + 4352, 2048, std::nullopt},
       {2048 + 4351, 2048, std::nullopt},
+      {2048, 2048, std::nullopt},
       {100, 8804, std::nullopt},
-      {19456, INT32_MIN, (19456 - std::int64_t{INT32_MIN}) / 8704},
+      {19456, -1, std::nullopt},
+      {19456, INT32_MIN + 16, std::nullopt},
+      {INT64_MAX / 2, INT32_MIN, std::nullopt},
       {half_row * (2 * std::int64_t{INT32_MAX} + 1), 0, INT32_MAX},
       {half_row * 2 * (std::int64_t{INT32_MAX} + 1), 0, std::nullopt},
       {INT64_MAX / 2, 0, std::nullopt},

@@ -240,14 +240,14 @@ TEST(IdentifyTest, NearMissModelsAreNotSupported) {
 }
 
 TEST(IdentifyTest, S3ProHeightCountsWholeRawRowsBehindTheSamplePosition) {
-  // behind = file size - data_offset; the final height is behind / 4352, halved.
+  // behind = file size - data_offset; the height is the whole 8704-byte rows in it.
   struct Case {
     std::int64_t behind;
     std::int32_t height;  // -1: not supported
   };
   const Case cases[] = {
-      {1000 * 8704, 1000}, {3 * 8704 + 8703, 3}, {8704, 1}, {8703, 0},
-      {4352, 0},           {4351, -1},           {0, -1},   {-4351, -1},
+      {1000 * 8704, 1000}, {3 * 8704 + 8703, 3}, {8704, 1}, {8703, -1},
+      {4352, -1},          {4351, -1},           {0, -1},   {-4351, -1},
       {-4352, -1},         {-8704 * 3, -1},
   };
   for (const Case& c : cases) {
@@ -278,17 +278,17 @@ TEST(IdentifyTest, S3ProHeightCountsWholeRawRowsBehindTheSamplePosition) {
   }
 }
 
-TEST(IdentifyTest, S3ProSampleOffsetBeforeTheStartCountsTheWholeDistance) {
-  // In 32 bits the difference would overflow; in 64 it is just more than 2^31 bytes.
-  raf_file f = raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
-  const std::vector<std::uint8_t> bytes =
-      byte_layout(order::big, f.bytes()).be32_at(100, 0x80000000u).data;
-  input_state in(bytes);
-  const outcome r = identify(in);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(in.st.data_offset, INT32_MIN);
-  EXPECT_EQ(in.st.height, (static_cast<std::int64_t>(bytes.size()) - INT32_MIN) / 8704);
-  EXPECT_EQ(in.input().get(), -1);  // nothing can be read before the start
+TEST(IdentifyTest, S3ProSampleOffsetBeforeTheStartHoldsNoRows) {
+  // Once read as 2^31 bytes and more behind the samples: a 19 KB file asked for 2 GB.
+  for (const std::uint32_t offset : {0x80000010u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(offset);
+    raf_file f = raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
+    f.samples.assign(19456 / 2, 0x1234);
+    input_state in(byte_layout(order::big, f.bytes()).be32_at(100, offset).data);
+    const outcome r = identify(in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, not_supported("FUJIFILM", "FinePix S3Pro"));
+  }
 }
 
 TEST(IdentifyTest, TextsLeftByAnEarlierFileAreCleared) {

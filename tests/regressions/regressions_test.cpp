@@ -1,11 +1,15 @@
-// Every input kept in this folder once broke the converter; the .txt file of the same name
-// says how. Each must now end cleanly with every writer: a status of 0 or 1, whole message
-// lines about that file only, the input unchanged and at most its one output beside it.
+// Every input kept in this folder once broke the converter, or would break one that follows
+// its file's chain or header naively; the .txt file of the same name says how in its first
+// line, and its line "-i: ..." gives what identifying it as x.raf prints. Each must end
+// cleanly with every writer: a status of 0 or 1, whole message lines about that file only,
+// the input unchanged and at most its one output beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #include "process.hpp"
 #include "raf_builder.hpp"
@@ -25,12 +29,25 @@ std::vector<std::filesystem::path> kept_inputs() {
 
 TEST(RegressionTest, EveryKeptInputEndsCleanly) {
   const auto inputs = kept_inputs();
-  if (inputs.empty()) GTEST_SKIP() << "no kept inputs";
+  ASSERT_FALSE(inputs.empty());
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.filename().string());
     auto note = input;
     note.replace_extension(".txt");
-    EXPECT_TRUE(std::filesystem::exists(note)) << "every kept input says what it broke";
+    std::ifstream note_text(note);
+    std::string what, identified;
+    std::getline(note_text, what);
+    std::getline(note_text, identified);
+    EXPECT_FALSE(what.empty()) << "every kept input says what it broke";
+    ASSERT_EQ(identified.rfind("-i: ", 0), 0u) << identified;
+    {
+      temp_dir dir;
+      std::filesystem::copy_file(input, dir / "x.raf");
+      run_options options;
+      options.working_directory = dir.path();
+      const run_result r = run_tesmor_keeping({dir / "x.raf"}, {"-i", "x.raf"}, options);
+      EXPECT_EQ(r.err, identified.substr(4) + "\n");
+    }
     for (const char* writer : {"-2", "-3", "-4"}) {
       SCOPED_TRACE(writer);
       temp_dir dir;

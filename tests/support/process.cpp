@@ -141,4 +141,12 @@ temp_dir::~temp_dir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!e.is_directory()) names.insert(e.path().lexically_relative(dir).string());
+  }
+  return names;
+}
+
 }  // namespace tesmor::fixtures

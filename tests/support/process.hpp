@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
 run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
                               const std::vector<std::string>& args,
                               const run_options& options = {});
+
+// The files below dir, by their paths relative to it; the program makes files only, so
+// folders are not listed.
+std::set<std::string> names_in(const std::filesystem::path& dir);
 
 // A fresh, empty directory under the test's temporary area, removed with the object.
 class temp_dir {

@@ -112,6 +112,15 @@ std::vector<std::uint8_t> raf_file::bytes() const {
   return std::move(out.data);
 }
 
+std::size_t next_directory_field(const raf_file& f, std::size_t d) {
+  std::size_t pos = tiff_base(f) + 8;  // the first directory follows the TIFF header
+  for (std::size_t i = 0;; ++i) {
+    pos += 2 + 12 * f.directories[i].size();
+    if (i == d) return pos;
+    pos += 4;
+  }
+}
+
 std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
                                        const std::function<std::uint16_t(int, int)>& green,
                                        const std::function<std::uint16_t(std::size_t)>& other) {

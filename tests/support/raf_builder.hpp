@@ -43,6 +43,11 @@ struct raf_file {
   std::vector<std::uint8_t> bytes() const;
 };
 
+// Where the TIFF header of f's preview lies: all its positions count from there.
+inline std::size_t tiff_base(const raf_file& f) { return f.preview_position + 12; }
+// Where the next-directory field of directory d of the chain lies in the bytes of f.
+std::size_t next_directory_field(const raf_file& f, std::size_t d);
+
 // The sample layouts of the supported cameras.
 enum class layout { s2pro, s3pro, interleaved };
 
@@ -87,6 +92,17 @@ class byte_layout {
  private:
   order order_;
 };
+
+// The big-endian number of two or four bytes at pos of a byte string or vector.
+template <class Bytes>
+std::uint32_t be16_in(const Bytes& b, std::size_t pos) {
+  return std::uint32_t{static_cast<std::uint8_t>(b.at(pos))} << 8 |
+         static_cast<std::uint8_t>(b.at(pos + 1));
+}
+template <class Bytes>
+std::uint32_t be32_in(const Bytes& b, std::size_t pos) {
+  return be16_in(b, pos) << 16 | be16_in(b, pos + 2);
+}
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front/decoder_state.hpp"
+#include "raf_builder.hpp"
 
 namespace tesmor::test_writers {
 
@@ -48,9 +49,7 @@ inline std::string written_bytes(writer_fn writer, decoder_state& st) {
 
 // The 16-bit value at sample index i of a big-endian sample area that starts at offset.
 inline unsigned be16_at(const std::string& bytes, std::size_t offset, std::size_t i) {
-  const auto hi = static_cast<unsigned char>(bytes.at(offset + 2 * i));
-  const auto lo = static_cast<unsigned char>(bytes.at(offset + 2 * i + 1));
-  return hi * 256u + lo;
+  return fixtures::be16_in(bytes, offset + 2 * i);
 }
 
 }  // namespace tesmor::test_writers

@@ -1,0 +1,134 @@
+// Images that no reader could use are refused before anything is loaded or written: an S3Pro
+// file without one whole raw row behind its sample position (or with that position before
+// the start of the file), and a Photoshop document of more than 30000 rows. The file fails,
+// no output appears, and the next file on the line is still converted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+#include "sandbox.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+// An S3Pro file whose sample position is data_offset, of the given size.
+void write_s3pro(const std::filesystem::path& path, std::uint32_t data_offset,
+                 std::uintmax_t size) {
+  raf_file f = raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
+  f.data_offset = 512;
+  std::vector<std::uint8_t> bytes =
+      byte_layout(order::big, f.bytes()).be32_at(100, data_offset).data;
+  bytes.resize(std::min<std::uintmax_t>(bytes.size(), size));
+  write_file(path, bytes);
+  std::filesystem::resize_file(path, size);
+}
+
+void write_good(const std::filesystem::path& path) {
+  write_file(path, camera_file(shape_named("FinePix S5000"), order::little, [](int row, int col) {
+                     return std::uint16_t(row + col);
+                   }).bytes());
+}
+
+TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
+  struct Case {
+    const char* what;
+    std::uint32_t data_offset;
+    std::uintmax_t size;
+    bool supported;
+  };
+  const Case cases[] = {
+      {"sample position before the start", 0x80000010u, 19456, false},
+      {"sample position -1", 0xFFFFFFFFu, 19456, false},
+      {"nothing behind the sample position", 512, 512, false},
+      {"4351 bytes behind", 512, 512 + 4351, false},
+      {"4352 bytes behind", 512, 512 + 4352, false},
+      {"8703 bytes behind", 512, 512 + 8703, false},
+      {"sample position behind the end", 20000, 19456, false},
+      {"8704 bytes behind: one row", 512, 512 + 8704, true},
+  };
+  const std::string refusal = "a.raf: FUJIFILM FinePix S3Pro is not supported.\n";
+  for (const Case& c : cases) {
+    for (const char* writer : {"-2", "-3", "-4", "-i"}) {
+      SCOPED_TRACE(testing::Message() << c.what << " " << writer);
+      temp_dir dir;
+      write_s3pro(dir / "a.raf", c.data_offset, c.size);
+      write_good(dir / "b.raf");
+      run_options options;
+      options.working_directory = dir.path();
+      const bool identify = std::string(writer) == "-i";
+      const run_result r =
+          run_tesmor_keeping({dir / "a.raf", dir / "b.raf"}, {writer, "a.raf", "b.raf"}, options);
+      const std::string ext = std::string(writer) == "-3" ? ".psd" : ".pgm";
+      EXPECT_EQ(r.exit_status, 0) << "the next file still converts";
+      if (!c.supported) {
+        EXPECT_EQ(r.err, refusal + (identify ? "b.raf is a FUJIFILM FinePix S5000 image.\n" : ""));
+        EXPECT_FALSE(std::filesystem::exists(dir / ("a" + ext)));
+      } else if (!identify) {
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(std::filesystem::exists(dir / ("a" + ext)));
+      }
+      EXPECT_EQ(std::filesystem::exists(dir / ("b" + ext)), !identify);
+    }
+  }
+}
+
+TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
+  struct Case {
+    const char* writer;
+    std::uintmax_t rows;
+    bool written;
+  };
+  const Case cases[] = {
+      {"-3", 30000, true},
+      {"-3", 30001, false},
+      {"-2", 30001, true},  // the PGM formats have no such limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.writer << " " << c.rows << " rows");
+    temp_dir dir;
+    const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
+    std::filesystem::resize_file(dir / "tall.raf", data_offset + 8704 * c.rows);
+    write_good(dir / "b.raf");
+    run_options options;
+    options.working_directory = dir.path();
+    const sparse_guard kept(dir / "tall.raf");
+    const run_result r = run_tesmor({"-v", c.writer, "tall.raf", "b.raf"}, options);
+    const std::string ext = std::string(c.writer) == "-3" ? ".psd" : ".pgm";
+    EXPECT_EQ(r.exit_status, 0);
+    const std::string next =
+        "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b" + ext + "...\n";
+    if (c.written) {
+      EXPECT_EQ(r.err,
+                "Loading FUJIFILM FinePix S3Pro image from tall.raf...\nWriting data to tall" +
+                    ext + "...\n" + next);
+      const std::uintmax_t samples = 2176 * c.rows;
+      const std::uintmax_t header = c.writer == std::string("-3")
+                                        ? 40
+                                        : ("P5\n2176 " + std::to_string(c.rows) + "\n255\n").size();
+      EXPECT_EQ(std::filesystem::file_size(dir / ("tall" + ext)),
+                header + (ext == ".psd" ? 2 * samples : samples));
+    } else {
+      EXPECT_EQ(r.err, "tall.raf: image too large for a PSD document.\n" + next);
+      EXPECT_FALSE(std::filesystem::exists(dir / ("tall" + ext)));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / ("b" + ext)));
+  }
+}
+
+// A file that was there before is not emptied by the refusal.
+TEST(ImageSizeTest, RefusedPsdLeavesAnExistingOutputAlone) {
+  temp_dir dir;
+  const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
+  std::filesystem::resize_file(dir / "tall.raf", data_offset + 8704 * 30001);
+  write_file(dir / "tall.psd", {'o', 'l', 'd'});
+  run_options options;
+  options.working_directory = dir.path();
+  const run_result r = run_tesmor_keeping({dir / "tall.psd"}, {"-3", "tall.raf"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "tall.raf: image too large for a PSD document.\n");
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures
