@@ -1,6 +1,5 @@
 #include "front/convert.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -20,7 +19,7 @@ struct file_scope {
   decoder_state& st;
   ~file_scope() {
     st.input_file = nullptr;
-    st.raster.reset();
+    st.raster = nullptr;  // its memory stays for the next file
   }
 };
 
@@ -85,10 +84,9 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
     return 1;
   }
 
-  // At least one sample, so that an empty raster is not taken for a failed allocation.
-  st.raster.reset(static_cast<std::uint16_t*>(
-      std::calloc(std::max<std::size_t>(st.sample_count(), 1), sizeof(std::uint16_t))));
-  out_of_memory(st, st.raster.get(), out_of_memory_in::main);
+  // The memory may hold the last file's raster: the loader assigns every sample of this one.
+  st.raster = static_cast<std::uint16_t*>(st.raster_memory.take(2 * st.sample_count()));
+  out_of_memory(st, st.raster, out_of_memory_in::main);
   if (st.verbose) front_messages::loading(st);
   st.loader(st);
   const system_file::identity input_id = input.identity();
@@ -132,11 +130,14 @@ int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   try {
     return convert(st, run, name);
   } catch (const out_of_memory_error&) {
-    return 1;  // reported where the allocation failed
+    // Reported where the allocation failed. What the run kept goes too, so that the next
+    // file starts with all the memory there is.
   } catch (const std::bad_alloc&) {
     report_out_of_memory(st, out_of_memory_in::main);  // the output name
-    return 1;
   }
+  st.raster_memory.release();
+  st.psd_memory.release();
+  return 1;
 }
 
 }  // namespace tesmor

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+
+#include "front/kept_buffer.hpp"
 
 namespace tesmor {
 
@@ -24,11 +25,6 @@ struct stream_closer {
 };
 using stream_ptr = std::unique_ptr<std::FILE, stream_closer>;
 
-struct free_deleter {
-  void operator()(void* p) const noexcept { std::free(p); }
-};
-using raster_ptr = std::unique_ptr<std::uint16_t[], free_deleter>;
-
 struct decoder_state {
   const char* input_name = "";
   raw_input* input_file = nullptr;  // the open input of the current file, owned by its conversion
@@ -38,11 +34,14 @@ struct decoder_state {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t data_offset = 0;
-  raster_ptr raster;  // width x height samples, row after row; null when none
+  std::uint16_t* raster = nullptr;  // width x height samples, row after row; null when none
   loader_fn loader = nullptr;
   writer_fn writer = nullptr;  // chosen by the command line
   float brightness = 1.0f;
   bool verbose = false;
+  // The memory of the raster and of the PSD writer's buffer, kept from file to file.
+  kept_buffer raster_memory;
+  kept_buffer psd_memory;
 
   std::size_t sample_count() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

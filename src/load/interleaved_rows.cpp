@@ -20,7 +20,7 @@ void load_interleaved_rows(decoder_state& st) {
     const std::size_t rows = std::min(rows_per_call, height - first);
     for (std::size_t j = 0; j < rows; ++j) {
       runs[2 * j] = {nullptr, width};
-      runs[2 * j + 1] = {st.raster.get() + (first + j) * width, width};
+      runs[2 * j + 1] = {st.raster + (first + j) * width, width};
     }
     read_samples(st, runs, 2 * rows);
   }

@@ -48,9 +48,9 @@ void load_s2pro(decoder_state& st) {
     const bool at_start = first == 0;
     read_samples(st, at_start ? runs : runs + 1, at_start ? 2 : 1, sample_order::file);
     if (swap) {
-      store_block<true>(block, rows, st.raster.get(), width, height, first);
+      store_block<true>(block, rows, st.raster, width, height, first);
     } else {
-      store_block<false>(block, rows, st.raster.get(), width, height, first);
+      store_block<false>(block, rows, st.raster, width, height, first);
     }
   }
 }

@@ -38,7 +38,7 @@ void load_s3pro(decoder_state& st) {
     const sample_run run{buffer, rows * raw_row};
     read_samples(st, &run, 1, sample_order::file);
     for (std::size_t j = 0; j < rows; ++j) {
-      std::uint16_t* out = st.raster.get() + (first + j) * width;
+      std::uint16_t* out = st.raster + (first + j) * width;
       if (swap) {
         take_odd_samples<true>(buffer + j * raw_row, out, width);
       } else {

@@ -16,7 +16,7 @@ void write_pgm16(decoder_state& st, std::FILE* out) {
 
   const bool identity = keeps_every_sample(table);
 
-  const std::uint16_t* raster = st.raster.get();
+  const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
   unsigned char chunk[2 * chunk_samples];
   for (std::size_t done = 0; done < count;) {

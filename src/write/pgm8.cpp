@@ -40,7 +40,7 @@ void count_samples(const std::uint16_t* samples, std::size_t count,
 
 std::int32_t white_level(const decoder_state& st) {
   std::array<std::uint64_t, histogram_bins> histogram{};
-  const std::uint16_t* raster = st.raster.get();
+  const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
   for (std::size_t done = 0; done < count; done += block_samples) {
     count_samples(raster + done, std::min(block_samples, count - done), histogram);
@@ -102,7 +102,7 @@ void write_pgm8(decoder_state& st, std::FILE* out) {
   fill_level_table(scale, table);
 
   std::fprintf(out, "P5\n%d %d\n255\n", st.width, st.height);
-  const std::uint16_t* raster = st.raster.get();
+  const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
   std::uint8_t chunk[chunk_bytes];
   for (std::size_t done = 0; done < count;) {

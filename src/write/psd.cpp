@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <memory>
 
 #include "write/scale.hpp"
 #include "write/writers.hpp"
@@ -33,15 +31,14 @@ void write_psd(decoder_state& st, std::FILE* out) {
   std::fwrite(header, 1, sizeof header, out);
 
   const std::size_t count = st.sample_count();
-  // At least one unit, so that an empty image is not taken for a failed allocation.
-  std::unique_ptr<unsigned char[], free_deleter> data(
-      static_cast<unsigned char*>(std::calloc(std::max<std::size_t>(count, 1), 2)));
-  out_of_memory(st, data.get(), out_of_memory_in::write_psd);
+  // The buffer may hold the last file's image: every byte of this one is written below.
+  auto* data = static_cast<unsigned char*>(st.psd_memory.take(2 * count));
+  out_of_memory(st, data, out_of_memory_in::write_psd);
 
   scale_table table;
   fill_scale_table(st.brightness, table);
-  put_levels(table, keeps_every_sample(table), st.raster.get(), count, data.get());
-  std::fwrite(data.get(), 2, count, out);
+  put_levels(table, keeps_every_sample(table), st.raster, count, data);
+  std::fwrite(data, 2, count, out);
 }
 
 }  // namespace tesmor

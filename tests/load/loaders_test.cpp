@@ -108,13 +108,12 @@ std::vector<std::uint16_t> expected_raster(const layout& l, std::int64_t data_of
 std::vector<std::uint16_t> load(const layout& l, input_state& in, std::int64_t data_offset) {
   in.st.width = static_cast<std::int32_t>(l.width);
   in.st.height = static_cast<std::int32_t>(l.height);
-  in.st.raster.reset(
-      static_cast<std::uint16_t*>(std::malloc(std::max<std::size_t>(1, l.width * l.height) * 2)));
+  in.st.raster = static_cast<std::uint16_t*>(in.st.raster_memory.take(l.width * l.height * 2));
   if (!in.st.raster) throw std::bad_alloc();
-  std::fill_n(in.st.raster.get(), l.width * l.height, std::uint16_t{0xBEEF});
+  std::fill_n(in.st.raster, l.width * l.height, std::uint16_t{0xBEEF});
   in.input().seek(data_offset);
   l.loader(in.st);
-  return {in.st.raster.get(), in.st.raster.get() + l.width * l.height};
+  return {in.st.raster, in.st.raster + l.width * l.height};
 }
 
 // The first raster index where two rasters differ, for a readable failure.
@@ -296,11 +295,11 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
     const int status = identify_file(in.st);
     ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(status, 0);
-    in.st.raster.reset(static_cast<std::uint16_t*>(std::calloc(in.st.sample_count(), 2)));
+    in.st.raster = static_cast<std::uint16_t*>(in.st.raster_memory.take(in.st.sample_count() * 2));
     ASSERT_TRUE(in.st.raster);
-    std::fill_n(in.st.raster.get(), in.st.sample_count(), std::uint16_t{0xBEEF});
+    std::fill_n(in.st.raster, in.st.sample_count(), std::uint16_t{0xBEEF});
     in.st.loader(in.st);
-    const std::uint16_t* raster = in.st.raster.get();
+    const std::uint16_t* raster = in.st.raster;
     EXPECT_TRUE(
         std::all_of(raster, raster + in.st.sample_count(), [](std::uint16_t s) { return s == 0; }));
     EXPECT_TRUE(in.input().samples_missing());

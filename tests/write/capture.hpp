@@ -25,10 +25,9 @@ inline decoder_state raster_state(int width, int height, const std::vector<std::
   st.height = height;
   st.brightness = brightness;
   if (samples.size() != st.sample_count()) throw std::logic_error("raster size mismatch");
-  st.raster.reset(static_cast<std::uint16_t*>(
-      std::malloc(std::max<std::size_t>(samples.size(), 1) * sizeof(std::uint16_t))));
+  st.raster = static_cast<std::uint16_t*>(st.raster_memory.take(samples.size() * 2));
   if (!st.raster) throw std::bad_alloc();
-  if (!samples.empty()) std::memcpy(st.raster.get(), samples.data(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(st.raster, samples.data(), samples.size() * 2);
   return st;
 }
 

@@ -1,0 +1,52 @@
+// Linux: a buffer of several MiB is mapped on a 2 MiB boundary and marked for transparent
+// huge pages, so that its first touch costs one fault per 2 MiB instead of one per 4 KiB.
+// Where the kernel has them off, or cannot find a huge page, it quietly uses small ones.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "front/kept_buffer.hpp"
+
+namespace tesmor {
+
+namespace {
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+// The mapping's own length: whole small pages.
+std::size_t mapped_length(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+void* allocate_large(std::size_t bytes) noexcept {
+  if (bytes < huge_page) return std::calloc(bytes, 1);
+  const std::size_t length = mapped_length(bytes);
+  // Room to move the start to a huge-page boundary; what lies before and after goes back.
+  void* area =
+      mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(area);
+  const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
+  if (aligned > start) munmap(area, aligned - start);
+  const std::uintptr_t end = start + length + huge_page;
+  if (end > aligned + length)
+    munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+  void* data = reinterpret_cast<void*>(aligned);
+  madvise(data, length, MADV_HUGEPAGE);  // advice only: without it the pages are small
+  return data;
+}
+
+void free_large(void* data, std::size_t bytes) noexcept {
+  if (bytes < huge_page) {
+    std::free(data);
+    return;
+  }
+  munmap(data, mapped_length(bytes));
+}
+
+}  // namespace tesmor
