@@ -1,0 +1,96 @@
+// Windows: names are UTF-8 on the program's side and UTF-16 on the system's, files are read
+// with ReadFile at 64-bit positions, and a file is known by its volume serial number and file
+// index, which every name of it shares (hard links, symbolic links, another case).
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "raw/system_file.hpp"
+#include "raw/wide_names.hpp"
+
+namespace tesmor::system_file {
+
+namespace {
+
+HANDLE native(handle file) { return reinterpret_cast<HANDLE>(file); }
+
+identity identity_from(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return {};
+  return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
+          true};
+}
+
+// The C library's error number for a failed open, so that the report reads as for any other
+// open of the program.
+int open_error(const wchar_t* name) {
+  const int fd = _wopen(name, _O_RDONLY | _O_BINARY);
+  if (fd >= 0) {
+    _close(fd);
+    return EACCES;
+  }
+  return errno;
+}
+
+}  // namespace
+
+opened open_for_reading(const char* name) {
+  opened result;
+  const std::wstring wide = wide_name(name);
+  const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    result.error = open_error(wide.c_str());
+    return result;
+  }
+  result.file = reinterpret_cast<handle>(h);
+  LARGE_INTEGER size;
+  if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size)) result.size = size.QuadPart;
+  result.id = identity_from(h);
+  return result;
+}
+
+void close(handle file) noexcept {
+  if (file != invalid_handle) CloseHandle(native(file));
+}
+
+identity identity_of(const char* name) {
+  // No access asked for, and folders allowed: only the identity is read.
+  const HANDLE h = CreateFileW(wide_name(name).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  const identity id = identity_from(h);
+  CloseHandle(h);
+  return id;
+}
+
+std::size_t max_ranges_per_read() { return 1; }
+
+std::size_t read_at(handle file, const byte_range* ranges, std::size_t count,
+                    std::int64_t position) {
+  std::size_t delivered = 0;
+  for (std::size_t r = 0; r < count; ++r) {
+    auto* at = static_cast<unsigned char*>(ranges[r].data);
+    std::size_t left = ranges[r].size;
+    while (left > 0) {
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(position);
+      where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+      const DWORD ask = left > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(left);
+      DWORD got = 0;
+      if (!ReadFile(native(file), at, ask, &got, &where) || got == 0) return delivered;
+      delivered += got;
+      position += got;
+      at += got;
+      left -= got;
+    }
+  }
+  return delivered;
+}
+
+}  // namespace tesmor::system_file
