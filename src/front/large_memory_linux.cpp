@@ -30,13 +30,12 @@ void* allocate_large(std::size_t bytes) noexcept {
   void* area =
       mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(area);
-  const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
-  if (aligned > start) munmap(area, aligned - start);
-  const std::uintptr_t end = start + length + huge_page;
-  if (end > aligned + length)
-    munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
-  void* data = reinterpret_cast<void*>(aligned);
+  auto* const base = static_cast<unsigned char*>(area);
+  const std::size_t lead =
+      (huge_page - reinterpret_cast<std::uintptr_t>(area) % huge_page) % huge_page;
+  unsigned char* const data = base + lead;
+  if (lead > 0) munmap(base, lead);
+  munmap(data + length, huge_page - lead);
   madvise(data, length, MADV_HUGEPAGE);  // advice only: without it the pages are small
   return data;
 }
