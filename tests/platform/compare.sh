@@ -74,7 +74,7 @@ case ${1:-} in
       cmp -s "$reference/$n.err" <(unify "$results/$n.err") ||
         what+=("stderr: $(head -c 160 "$results/$n.err" | tr '\r\n' '^|')")
       if [ -d "$reference/$n.files" ] && ! diff -r -q "$reference/$n.files" "$results/$n.files" >/dev/null; then
-        what+=("files: $(diff -r -q "$reference/$n.files" "$results/$n.files" | sed "s|$reference/||;s|$results/||" | paste -sd';')")
+        what+=("files: $(diff -r -q "$reference/$n.files" "$results/$n.files" | sed "s|$reference/||;s|$results/||" | paste -sd';' || true)")
       fi
       if [ ${#what[@]} -gt 0 ]; then
         differ=$((differ + 1))

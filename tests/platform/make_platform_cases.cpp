@@ -167,6 +167,25 @@ int main(int argc, char** argv) {
       {"-v", "-i", "-c", "-b", "3", "full.raf"},
   };
   for (const auto& words : lines) cases.add("stdout", words);
+
+  // Names beyond ASCII, one of them a letter with a mark beside the same letter without,
+  // and inputs that are no file of samples at all: an empty file and a folder.
+  const std::vector<std::uint8_t> other =
+      camera_file(camera_shapes[1], order::big, dark, 3).bytes();
+  write_file(dir / "a.raf", camera_file(camera_shapes[1], order::big, full_range, 3).bytes());
+  for (const char* name :
+       {"\u0441\u043d\u0438\u043c\u043e\u043a.raf", "\u5199\u771f.raf", "\u0101.raf"}) {
+    write_file(dir / name, other);  // UTF-8 bytes, which Linux takes as they are
+    cases.add("stdout", {"-i", name});
+    cases.add("stdout", {"-4", "-c", name});
+    cases.add("files", {"-v", name, "a.raf"});
+  }
+  write_file(dir / "empty.raf", {});
+  fs::create_directories(dir / "folder.raf");
+  for (const char* name : {"empty.raf", "folder.raf"}) {
+    cases.add("stdout", {"-i", name});
+    cases.add("stdout", {"-c", name});
+  }
   cases.add("files", {"-v", "full.raf", "notes.txt", "sensor.raf"});
   cases.add("files", {"-3", "-b", "1e39", "dark.raf"});
 
