@@ -45,6 +45,7 @@ fs::path good_file(const temp_dir& dir, const std::string& name) {
 }
 
 TEST(CommandLineTest, NoArgumentsPrintUsageNamingTheProgram) {
+  if (const auto why = missing(facility::program_name)) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     run_options options;

@@ -24,6 +24,7 @@ unsigned long long available_memory() {
 }
 
 TEST(SlowSparseFileTest, HugeS3ProConvertsWithoutALimit) {
+  if (const auto why = missing(facility::large_memory)) GTEST_SKIP() << *why;
   constexpr std::uintmax_t size = 5ull << 30;
   constexpr unsigned long long raster_bytes = 2ull * 2176 * (size / 8704);
   if (available_memory() < 2 * raster_bytes) GTEST_SKIP() << "needs about 6 GiB of free memory";

@@ -15,6 +15,7 @@ class MemoryLimitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (address_sanitized) GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
+    if (const auto why = missing(facility::address_space_limit)) GTEST_SKIP() << *why;
     // A small file that converts within any limit used here.
     write_file(dir / "small.raf",
                camera_file(

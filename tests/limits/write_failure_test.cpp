@@ -28,6 +28,7 @@ class WriteFailureTest : public ::testing::Test {
 };
 
 TEST_F(WriteFailureTest, FullStandardOutputFailsEveryFile) {
+  if (const auto why = missing(facility::full_device)) GTEST_SKIP() << *why;
   const auto a = good_file("a.raf", 4);
   const auto b = good_file("b.raf", 4);
   for (const char* writer : {"-2", "-3", "-4"}) {

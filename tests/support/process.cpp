@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "raf_builder.hpp"
@@ -25,7 +27,89 @@ std::filesystem::path tesmor_binary() {
 #endif
 }
 
+target_system target() {
+  const char* env = std::getenv("TESMOR_TARGET");
+  if (env == nullptr || std::string(env).empty() || std::string(env) == "linux") {
+    return target_system::linux;
+  }
+  if (std::string(env) == "windows") return target_system::windows;
+  throw std::runtime_error(std::string("TESMOR_TARGET is neither linux nor windows: ") + env);
+}
+
 namespace {
+
+// The launcher's words, the first one resolved on PATH here, since the child's empty
+// environment has no PATH of its own.
+std::vector<std::string> launcher_words() {
+  std::vector<std::string> words;
+  const char* env = std::getenv("TESMOR_LAUNCHER");
+  if (env == nullptr) return words;
+  std::istringstream in(env);
+  for (std::string word; in >> word;) words.push_back(word);
+  if (words.empty() || words[0].find('/') != std::string::npos) return words;
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + words[0];
+    if (access(candidate.c_str(), X_OK) == 0) {
+      words[0] = candidate;
+      return words;
+    }
+  }
+  throw std::runtime_error("TESMOR_LAUNCHER: " + words[0] + " is not on PATH");
+}
+
+// Whether the binary is a 32-bit program, from the class byte of an ELF header or the magic
+// of a PE optional header.
+bool binary_is_32_bit() {
+  std::vector<std::uint8_t> head(4096);
+  std::ifstream in(tesmor_binary(), std::ios::binary);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const auto at = [&](std::size_t i) -> std::uint32_t { return i < head.size() ? head[i] : 0; };
+  if (at(0) == 0x7F && at(1) == 'E' && at(2) == 'L' && at(3) == 'F') return at(4) == 1;
+  if (at(0) == 'M' && at(1) == 'Z') {
+    const std::size_t pe = at(0x3C) | at(0x3D) << 8 | at(0x3E) << 16 | at(0x3F) << 24;
+    return (at(pe + 24) | at(pe + 25) << 8) == 0x10B;
+  }
+  return sizeof(void*) == 4;
+}
+
+}  // namespace
+
+std::optional<std::string> missing(facility f) {
+  const bool launched = !launcher_words().empty();
+  const bool windows = target() == target_system::windows;
+  switch (f) {
+    case facility::full_device:
+      if (windows) return "Windows has no /dev/full";
+      break;
+    case facility::address_space_limit:
+      if (windows) return "Windows has no RLIMIT_AS";
+      if (launched) return "a memory limit would hold the emulator as well as the program";
+      break;
+    case facility::program_name:
+      if (launched) return "the launcher, not the test, gives the program its argument 0";
+      break;
+    case facility::large_memory:
+      if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
+      break;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// A Windows program writes "\r\n" for every "\n" of its text-mode standard error.
+void unify_line_ends(std::string& text) {
+  std::string unified;
+  unified.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    unified += text[i];
+  }
+  text = std::move(unified);
+}
 
 void drain(int out_fd, int err_fd, run_result& result) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
@@ -56,10 +140,19 @@ void drain(int out_fd, int err_fd, run_result& result) {
 
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options) {
   const std::string binary = tesmor_binary().string();
-  std::vector<std::string> words;
-  words.push_back(options.empty_argv0     ? std::string()
-                  : options.argv0.empty() ? binary
-                                          : options.argv0);
+  std::vector<std::string> words = launcher_words();
+  const bool launched = !words.empty();
+  if (launched && (options.empty_argv || options.empty_argv0 || !options.argv0.empty())) {
+    throw std::runtime_error("a launched binary's argument 0 is the launcher's to give");
+  }
+  const std::string program = launched ? words[0] : binary;
+  if (launched) {
+    words.push_back(binary);
+  } else {
+    words.push_back(options.empty_argv0     ? std::string()
+                    : options.argv0.empty() ? binary
+                                            : options.argv0);
+  }
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   if (!options.empty_argv) {
@@ -102,7 +195,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
       setrlimit(RLIMIT_AS, &limit);
     }
     char* env[] = {nullptr};
-    execve(binary.c_str(), argv.data(), env);
+    execve(program.c_str(), argv.data(), env);
     _exit(127);
   }
 
@@ -116,6 +209,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
   }
   if (terminal_master >= 0) close(terminal_master);
   result.exit_status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (target() == target_system::windows) unify_line_ends(result.err);
   return result;
 }
 

@@ -1,4 +1,12 @@
 // Runs the built tesmor binary as a child process and collects what it leaves behind.
+//
+// The binary may be built for another platform and started through a launcher (an
+// emulator, or a script around one), which the environment of the test program names:
+//   TESMOR_BINARY    the binary under test (default: the tesmor of this build)
+//   TESMOR_LAUNCHER  the command that runs it, in words separated by spaces, the first one
+//                    looked up on PATH; run as LAUNCHER... BINARY ARGS... with an empty
+//                    environment, as the binary itself otherwise is (default: none)
+//   TESMOR_TARGET    the system the binary is built for: linux (default) or windows
 #pragma once
 
 #include <filesystem>
@@ -28,11 +36,26 @@ struct run_options {
 struct run_result {
   int exit_status = -1;  // the exit code, or 128 + signal number when killed
   std::string out;       // standard output, when captured
-  std::string err;       // standard error
+  std::string err;       // standard error; with Windows line ends made "\n"
 };
 
 // The path of the tesmor binary under test.
 std::filesystem::path tesmor_binary();
+
+enum class target_system { linux, windows };
+target_system target();
+
+// What some end-to-end tests need of the binary's platform beyond files, pipes and statuses.
+enum class facility {
+  full_device,          // /dev/full as standard output, on which every write fails
+  address_space_limit,  // RLIMIT_AS set before the start limits the program itself
+  program_name,         // the test chooses the program's argument 0, or gives none at all
+  large_memory,         // an address space for a raster of several GiB
+};
+
+// Why the binary under test cannot be given f, or nothing when it can. A test that needs f
+// skips with this reason.
+std::optional<std::string> missing(facility f);
 
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options = {});
 

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The program on every platform it ships for. For each one: a cross build through its preset
+# (the program alone, every warning an error), the end-to-end tests of this Linux build run
+# against that build's program through its launcher, and the byte-for-byte comparison of
+# its output files, standard output, standard error and exit status with those of this
+# build's program over every case of tests/platform (compare.sh).
+#   windows-x86_64  MinGW-w64, run under wine
+#   linux-s390x     big-endian, run under qemu-user
+#   linux-aarch64   run under qemu-user
+#   linux-i686      32-bit x86, run directly
+#   clang-libcxx    clang with libc++, run directly
+#
+#   TESMOR_PLATFORMS     the platforms to check, in order (default: all of the above)
+#   TESMOR_HOST_BUILD    folder of the Linux build of the tests (default build-platform-host)
+#   TESMOR_PLATFORM_WORK folder of the inputs and results (default: a temporary one)
+# Each platform's part is timed; the run fails when any part of any platform fails.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+platforms=${TESMOR_PLATFORMS:-windows-x86_64 linux-s390x linux-aarch64 linux-i686 clang-libcxx}
+host=$root/${TESMOR_HOST_BUILD:-build-platform-host}
+jobs=$(nproc)
+
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  packages=(cmake make g++ libgtest-dev)
+  for p in $platforms; do
+    case $p in
+      windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
+      linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
+      linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
+      linux-i686) packages+=(g++-i686-linux-gnu) ;;
+      clang-libcxx) packages+=(clang libc++-dev libc++abi-dev) ;;
+    esac
+  done
+  apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+fi
+
+if [ -n "${TESMOR_PLATFORM_WORK:-}" ]; then
+  work=$TESMOR_PLATFORM_WORK
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+fi
+wine_prefix=$work/wine-prefix
+failed=0
+# A failed run keeps its logs and results for a look.
+cleanup() {
+  if [ -d "$wine_prefix" ]; then WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; fi
+  if [ -z "${TESMOR_PLATFORM_WORK:-}" ] && [ "$failed" = 0 ]; then rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+seconds_since() { echo $(($(date +%s) - $1)); }
+
+echo "-- the Linux build of the tests and the reference program"
+start=$(date +%s)
+CI=true cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DTESMOR_BENCH=OFF >/dev/null
+cmake --build "$host" -j"$jobs" --target tesmor tesmor_tests tesmor_platform_cases \
+  tesmor_fuzz_corpus >/dev/null
+cases=$work/cases
+rm -rf "$cases"
+"$host/fuzz/tesmor_fuzz_corpus" "$cases/corpus" >/dev/null
+"$host/tests/platform/tesmor_platform_cases" "$cases"
+tests/platform/compare.sh run "$cases" "$work/results/reference" "$host/tesmor"
+echo "   $(seconds_since "$start")s"
+
+# The end-to-end suites: everything that runs the program as a child process.
+end_to_end='^(CommandLineTest|ConversionTest|FileLoopTest|HostileChainTest|MemoryLimitTest|TruncatedInputTest|WriteFailureTest|RegressionTest|SlowSparseFileTest)\.'
+
+# Makes the launcher of a platform and prints TESMOR_LAUNCHER's value for it.
+launcher_for() {
+  case $1 in
+    windows-x86_64)
+      # The tests start the program with an empty environment; wine needs its prefix, and a
+      # UTF-8 locale to hand Unix file names to the program as they are.
+      local wine
+      wine=$(command -v wine)
+      cat >"$work/wine-launcher" <<LAUNCHER
+#!/bin/sh
+export WINEPREFIX="$wine_prefix" WINEDEBUG=-all HOME="$work" LANG=C.UTF-8
+exec "$wine" "\$@"
+LAUNCHER
+      chmod +x "$work/wine-launcher"
+      echo "$work/wine-launcher"
+      ;;
+    linux-s390x) echo "$(command -v qemu-s390x-static) -L /usr/s390x-linux-gnu" ;;
+    linux-aarch64) echo "$(command -v qemu-aarch64-static) -L /usr/aarch64-linux-gnu" ;;
+    *) echo "" ;;
+  esac
+}
+
+# wine starts a server and service processes on its first run, which keep the standard
+# streams they were given open: started here on streams of their own, they neither hold a
+# test's pipes open nor make every run wait for a new server.
+# A server that runs already (wineserver -p then refuses to start) is as good.
+start_wine() {
+  WINEPREFIX=$wine_prefix wineserver -p </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$wine_prefix WINEDEBUG=-all wineboot -i </dev/null >/dev/null 2>&1 || true
+  "$work/wine-launcher" "$1" </dev/null >/dev/null 2>&1 || true
+}
+
+summary=()
+for platform in $platforms; do
+  echo "-- $platform"
+  start=$(date +%s)
+  build=$root/build-$platform
+  result=ok
+  binary=$build/tesmor
+  target=linux
+  if [ "$platform" = windows-x86_64 ]; then
+    binary=$build/tesmor.exe
+    target=windows
+  fi
+
+  if ! { CI=true cmake --preset "$platform" >"$work/$platform-configure.log" 2>&1 &&
+         cmake --build --preset "$platform" >"$work/$platform-build.log" 2>&1; }; then
+    echo "   the build failed:"
+    grep -E 'error|Error' "$work/$platform-configure.log" "$work/$platform-build.log" | head -n 20 || true
+    summary+=("$platform: build FAILED ($(seconds_since "$start")s)")
+    failed=1
+    continue
+  fi
+  built=$(seconds_since "$start")
+
+  launcher=$(launcher_for "$platform")
+  if [ "$platform" = windows-x86_64 ]; then start_wine "$binary"; fi
+
+  tests_start=$(date +%s)
+  tests_status=ok
+  if ! TESMOR_BINARY=$binary TESMOR_LAUNCHER=$launcher TESMOR_TARGET=$target \
+       ctest --test-dir "$host" -R "$end_to_end" -j"$jobs" \
+       --output-on-failure >"$work/$platform-tests.log" 2>&1; then
+    tests_status=FAILED
+    result=FAILED
+  fi
+  # CTest's closing list names every test that did not pass, skipped ones included.
+  not_passed() { grep -E '^[[:space:]]+[0-9]+ - ' "$work/$platform-tests.log" | sed 's/^[[:space:]]*[0-9]* - /     /' || true; }
+  grep -E 'tests passed' "$work/$platform-tests.log" | sed 's/^/   /' || tail -n 20 "$work/$platform-tests.log"
+  not_passed | grep -F '(Skipped)' | sed '1i\   skipped:' || true
+  if [ "$tests_status" != ok ]; then
+    echo "   failed (output in $work/$platform-tests.log):"
+    not_passed | grep -vF '(Skipped)' || true
+  fi
+  skipped=$(not_passed | grep -cF '(Skipped)' || true)
+  tested=$(seconds_since "$tests_start")
+
+  compare_start=$(date +%s)
+  compare_status=ok
+  if [ "$platform" = windows-x86_64 ]; then start_wine "$binary"; fi
+  # shellcheck disable=SC2086  # the launcher is a list of words
+  tests/platform/compare.sh run "$cases" "$work/results/$platform" "$binary" $launcher
+  if ! TESMOR_TARGET=$target tests/platform/compare.sh diff "$cases" "$work/results/reference" \
+       "$work/results/$platform" >"$work/$platform-compare.log"; then
+    compare_status=FAILED
+    result=FAILED
+    head -n 16 "$work/$platform-compare.log"
+  fi
+  compared=$(tail -n 1 "$work/$platform-compare.log")
+  echo "   $compared"
+  if [ "$platform" = windows-x86_64 ]; then WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; fi
+
+  [ "$result" = ok ] || failed=1
+  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; $compared, $compare_status, $(seconds_since "$compare_start")s)")
+done
+
+echo "-- platforms"
+for line in "${summary[@]}"; do echo "   $line"; done
+if [ "$failed" != 0 ]; then echo "logs and results are in $work"; fi
+exit "$failed"

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Runs every case of a folder written by make_platform_cases with one binary and keeps what
+# each run left: standard output, standard error, the exit status and, for "files" cases,
+# the files written and whether the inputs stayed as they were.
+#   compare.sh run CASES RESULTS BINARY [LAUNCHER...]
+# Then compares two such result folders case by case, prints how many cases were compared
+# and the command lines of those that differ, and fails when any does.
+#   compare.sh diff CASES REFERENCE RESULTS
+# With TESMOR_TARGET=windows the "\r\n" line ends of standard error count as "\n", the
+# only difference a Windows console may make; standard output and files count byte for byte.
+#   TESMOR_JOBS  runs at once (default: the number of cores)
+set -euo pipefail
+
+run_case() {
+  local n=$1 line mode d input
+  line=$(sed -n "${n}p" "$CASES/cases.tsv")
+  IFS=$'\t' read -r -a words <<<"$line"
+  mode=${words[0]}
+  local args=("${words[@]:1}")
+  if [ "$mode" = stdout ]; then
+    d=$CASES
+  else
+    d=$RESULTS/$n.files
+    mkdir -p "$d"
+    for input in "${args[@]}"; do
+      if [ -f "$CASES/$input" ]; then cp "$CASES/$input" "$d/$input"; fi
+    done
+  fi
+  local status=0
+  # shellcheck disable=SC2086  # the launcher is a list of words
+  (cd "$d" && exec $LAUNCHER "$BINARY" "${args[@]}") \
+    </dev/null >"$RESULTS/$n.out" 2>"$RESULTS/$n.err" || status=$?
+  echo "$status" >"$RESULTS/$n.status"
+  if [ "$mode" = files ]; then
+    for input in "${args[@]}"; do
+      [ -f "$CASES/$input" ] || continue
+      if cmp -s "$CASES/$input" "$d/$input"; then
+        rm "$d/$input"
+      else
+        echo "$input was changed" >>"$RESULTS/$n.status"
+      fi
+    done
+  fi
+}
+
+case ${1:-} in
+  run)
+    [ $# -ge 4 ] || { echo "usage: $0 run CASES RESULTS BINARY [LAUNCHER...]" >&2; exit 2; }
+    CASES=$(cd "$2" && pwd)
+    RESULTS=$3
+    BINARY=$4
+    shift 4
+    LAUNCHER="$*"
+    rm -rf "$RESULTS"
+    mkdir -p "$RESULTS"
+    RESULTS=$(cd "$RESULTS" && pwd)
+    export CASES RESULTS BINARY LAUNCHER
+    export -f run_case
+    seq 1 "$(wc -l <"$CASES/cases.tsv")" |
+      xargs -P "${TESMOR_JOBS:-$(nproc)}" -n 1 bash -c 'run_case "$1"' run_case
+    ;;
+  diff)
+    [ $# -eq 4 ] || { echo "usage: $0 diff CASES REFERENCE RESULTS" >&2; exit 2; }
+    cases=$2 reference=$3 results=$4
+    total=$(wc -l <"$cases/cases.tsv")
+    unify() { if [ "${TESMOR_TARGET:-linux}" = windows ]; then sed 's/\r$//' "$1"; else cat "$1"; fi; }
+    differ=0
+    for n in $(seq 1 "$total"); do
+      what=()
+      cmp -s "$reference/$n.status" "$results/$n.status" ||
+        what+=("status $(paste -sd' ' "$reference/$n.status") -> $(paste -sd' ' "$results/$n.status")")
+      cmp -s "$reference/$n.out" "$results/$n.out" ||
+        what+=("stdout ($(stat -c %s "$reference/$n.out") -> $(stat -c %s "$results/$n.out") bytes)")
+      cmp -s "$reference/$n.err" <(unify "$results/$n.err") ||
+        what+=("stderr: $(head -c 160 "$results/$n.err" | tr '\r\n' '^|')")
+      if [ -d "$reference/$n.files" ] && ! diff -r -q "$reference/$n.files" "$results/$n.files" >/dev/null; then
+        what+=("files: $(diff -r -q "$reference/$n.files" "$results/$n.files" | sed "s|$reference/||;s|$results/||" | paste -sd';' || true)")
+      fi
+      if [ ${#what[@]} -gt 0 ]; then
+        differ=$((differ + 1))
+        if [ "$differ" -le "${TESMOR_SHOW:-40}" ]; then
+          echo "differs: $(sed -n "${n}p" "$cases/cases.tsv" | tr '\t' ' ')"
+          for w in "${what[@]}"; do echo "    $w"; done
+        fi
+      fi
+    done
+    echo "compared $total cases: $((total - differ)) identical, $differ differ"
+    [ "$differ" -eq 0 ]
+    ;;
+  *)
+    echo "usage: $0 run|diff ..." >&2
+    exit 2
+    ;;
+esac
