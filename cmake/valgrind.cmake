@@ -1,5 +1,5 @@
-# TESMOR_VALGRIND=ON: the end-to-end tests start tesmor through a wrapper that runs it under
-# valgrind's memcheck, and CTest replays the fuzz corpus under memcheck too. Any memcheck
+# TESMOR_VALGRIND=ON: the tests start tesmor through a wrapper that runs it under valgrind's
+# memcheck, and CTest replays the fuzz corpus under memcheck too. Any memcheck
 # error, or a definite or indirect leak, gives exit status 99, which fails the test.
 # valgrind reads the static C library's own start-up as errors, so such a build links
 # dynamically (TESMOR_STATIC=OFF, as the valgrind preset sets).
