@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test suite, all but the tests labelled slow, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer at Debug (the sanitize workflow preset), stopping at the first
-# report. The slow test converts a 5 GiB file; the default workflow runs it.
+# UndefinedBehaviorSanitizer (the sanitize workflow preset), stopping at the first report.
+# The slow test converts a 5 GiB file; the default workflow runs it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
