@@ -12,8 +12,9 @@ if [ "$(id -u)" != 0 ]; then
   echo "installing a package needs root; skipped"
   exit 0
 fi
-# dpkg-shlibdeps (dpkg-dev) finds the library dependencies; man-db brings man and groff.
-ci_install "${ci_build_packages[@]}" dpkg-dev man-db
+# dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
+# out with file(1); man-db brings man and groff.
+ci_install "${ci_build_packages[@]}" dpkg-dev file man-db
 
 work=$(mktemp -d)
 installed=no
