@@ -32,7 +32,13 @@ deb=$(echo "$build"/tesmor_*.deb)
 dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/bin/tesmor'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/share/man/man1/tesmor.1.gz'
-# The package holds the program and its page alone.
+# The build compiles the program and its page alone, none of the raw-file tools, and the
+# package holds those two files alone.
+targets=$(cmake --build "$build" --target help)
+if grep -wE 'make_demo|tesmor_fixtures|tesmor_fuzz_corpus' <<<"$targets"; then
+  echo "the package build has targets beyond the program and its page"
+  exit 1
+fi
 [ "$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | paste -sd' ')" = \
   "./usr/bin/tesmor ./usr/share/man/man1/tesmor.1.gz" ] ||
   { echo "the package holds more than the program and its page"; exit 1; }
