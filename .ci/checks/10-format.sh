@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Every C++ source follows the repository's .clang-format.
+# Every C++ source follows the repository's .clang-format. The formatter is pinned to
+# clang-format 14, since another version lays out the same code differently.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-if ! command -v clang-format >/dev/null && [ "$(id -u)" = 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-format >/dev/null
-fi
-git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+source .ci/lib.sh
+ci_install clang-format-14 git
+
+git ls-files '*.cpp' '*.hpp' | xargs clang-format-14 --dry-run --Werror
 echo "formatted: $(git ls-files '*.cpp' '*.hpp' | wc -l) files"

@@ -2,25 +2,21 @@
 # A bounded run of the libFuzzer target from the seed corpus and the kept regression inputs.
 # Any crash, sanitizer report, leak, hang beyond the per-input timeout or memory blow-up
 # fails the check, and the input that caused it is left in the artifact folder.
-#   TESMOR_FUZZ_BUILD    folder of the fuzz build (default build-fuzz)
+# The target and the seed corpus writer come from the fuzz workflow preset (clang, build-fuzz/).
 #   TESMOR_FUZZ_SECONDS  length of the run (default 90)
 #   TESMOR_FUZZ_WORKERS  parallel fuzzing processes (default: half the cores, at most 4)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-fuzz_build=${TESMOR_FUZZ_BUILD:-build-fuzz}
+source .ci/lib.sh
+fuzz_build=build-fuzz
 seconds=${TESMOR_FUZZ_SECONDS:-90}
 cores=$(nproc)
 workers=${TESMOR_FUZZ_WORKERS:-$(( cores / 2 > 4 ? 4 : (cores / 2 < 1 ? 1 : cores / 2) ))}
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq --no-install-recommends cmake make clang-14 libclang-rt-14-dev >/dev/null
-fi
-clangxx=$(command -v clang++-14 || command -v clang++)
+# Debian's default clang, and its runtimes for libFuzzer and the sanitizers.
+ci_install cmake make clang libclang-rt-dev
 
-CI=true cmake -S . -B "$fuzz_build" -DCMAKE_CXX_COMPILER="$clangxx" -DTESMOR_FUZZ=ON \
-  -DTESMOR_TESTS=OFF -DTESMOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$fuzz_build" -j"$cores" --target tesmor_fuzz tesmor_fuzz_corpus
+cmake --workflow --preset fuzz >/dev/null
 
 work="$fuzz_build/fuzz-run"
 rm -rf "$work"

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a clean build, installs it with dpkg, runs the installed
-# program on the demonstration file and shows its manual page with man -l; then removes the
-# package again. Also checks that cmake --install lays out the same two files. The main build
-# ($TESMOR_BUILD_DIR, build/ by default) gives the reference output.
+# Builds the Debian package from clean with the package workflow preset (build-package/),
+# installs it with dpkg, runs the installed program on the demonstration file and shows its
+# manual page with man -l; then removes the package again. Also checks that cmake --install
+# lays out the same two files. The program of the default preset's build (build/, built here
+# when it is not there yet) gives the reference output.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 
 if [ "$(id -u)" != 0 ]; then
   echo "installing a package needs root; skipped"
   exit 0
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-# dpkg-shlibdeps (dpkg-dev) finds the library dependencies; man-db brings man and groff.
-apt-get install -y -qq --no-install-recommends dpkg-dev man-db >/dev/null
+# dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
+# out with file(1); man-db brings man and groff.
+ci_install "${ci_build_packages[@]}" dpkg-dev file man-db
 
 work=$(mktemp -d)
 installed=no
@@ -24,27 +25,33 @@ cleanup() {
 trap cleanup EXIT
 
 echo "-- package build"
-# The settings of the package preset: a Debian package links the system's libraries
-# dynamically, so that their updates reach the program.
-cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTESMOR_TESTS=OFF -DTESMOR_BENCH=OFF -DTESMOR_STATIC=OFF >/dev/null
-cmake --build "$work/build" -j"$(nproc)" --target tesmor tesmor_man_page >/dev/null
-(cd "$work/build" && cpack -G DEB >/dev/null)
-deb=$(echo "$work"/build/tesmor_*.deb)
+cmake --workflow --preset package --fresh >/dev/null
+build=build-package
+deb=$(echo "$build"/tesmor_*.deb)
 [ -f "$deb" ] || { echo "no package was built"; exit 1; }
 dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/bin/tesmor'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/share/man/man1/tesmor.1.gz'
+# The build compiles the program and its page alone, none of the raw-file tools, and the
+# package holds those two files alone.
+targets=$(cmake --build "$build" --target help)
+if grep -wE 'make_demo|tesmor_fixtures|tesmor_fuzz_corpus' <<<"$targets"; then
+  echo "the package build has targets beyond the program and its page"
+  exit 1
+fi
+[ "$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | paste -sd' ')" = \
+  "./usr/bin/tesmor ./usr/share/man/man1/tesmor.1.gz" ] ||
+  { echo "the package holds more than the program and its page"; exit 1; }
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ]
 # A dynamically linked program must name the libraries it needs; a static one needs none.
-if readelf -d "$work/build/tesmor" | grep -q NEEDED; then
+if readelf -d "$build/tesmor" | grep -q NEEDED; then
   [ -n "$(dpkg-deb --field "$deb" Depends)" ] || { echo "the package has no Depends"; exit 1; }
 else
   echo "(statically linked: no library dependencies)"
 fi
 
 echo "-- cmake --install"
-cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/tesmor"
 test -f "$work/prefix/share/man/man1/tesmor.1.gz"
 
@@ -66,11 +73,11 @@ cat "$work/identify.txt"
 /usr/bin/tesmor -v "$work/demo.raf"
 [ "$(head -c 15 "$work/demo.pgm" | od -An -c | tr -s ' ')" = "$(printf 'P5\n2176 48\n255\n' | od -An -c | tr -s ' ')" ]
 [ "$(stat -c %s "$work/demo.pgm")" = $((15 + 2176 * 48)) ]
-# The packaged program gives the same bytes as the one of the main build (or, without that,
-# the unstripped one of the package build).
-reference=${TESMOR_BUILD_DIR:-build}/tesmor
-[ -x "$reference" ] || reference=$work/build/tesmor
-"$reference" -c "$work/demo.raf" | cmp - "$work/demo.pgm"
+# The packaged program, linked dynamically, gives the same bytes as the static one of the
+# default build.
+cmake --preset default >/dev/null
+cmake --build --preset default --target tesmor >/dev/null
+build/tesmor -c "$work/demo.raf" | cmp - "$work/demo.pgm"
 status=0
 /usr/bin/tesmor 2>/dev/null || status=$?
 [ "$status" = 1 ]

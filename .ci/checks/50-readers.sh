@@ -5,21 +5,20 @@
 #   16-bit PGM  Netpbm and ImageMagick
 #   16-bit PSD  ImageMagick and ag-psd (node, tests/readers/read_psd.js)
 # and the -c output of each kind piped straight into a reader.
-# Uses the build in $TESMOR_BUILD_DIR (build/ by default), building what it needs there.
+# The program and the fixture writer come from the readers build preset, in the default
+# preset's build/ (the fixture writer is built with the tests, so it needs GoogleTest).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 root=$PWD
-build=$root/${TESMOR_BUILD_DIR:-build}
+build=$root/build
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends netpbm imagemagick nodejs >/dev/null
-  # Some nodejs builds bring npm along; Debian's own comes as a package of its own.
-  command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends npm >/dev/null
-fi
+ci_install "${ci_build_packages[@]}" libgtest-dev netpbm imagemagick nodejs
+# Some nodejs builds bring npm along; Debian's own comes as a package of its own.
+command -v npm >/dev/null || ci_install npm
 
-cmake --build "$build" -j"$(nproc)" --target tesmor make_reader_files >/dev/null
+cmake --preset default >/dev/null
+cmake --build --preset readers >/dev/null
 tesmor=$build/tesmor
 (cd tests/readers && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 

@@ -1,0 +1,26 @@
+# Sourced by .ci/run and by every check, so that each installs what it needs and runs from a
+# fresh clone on its own.
+
+# ci_install PACKAGE...: installs the Debian packages that are not installed yet, as root where
+# apt-get exists (apt-get update first); elsewhere it names the missing ones and goes on, so
+# that the step that needs them fails with its own message.
+ci_install() {
+  command -v dpkg-query >/dev/null || return 0
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -qx 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ "${#missing[@]}" -gt 0 ] || return 0
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "-- installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "-- missing Debian packages (not root, or no apt-get): ${missing[*]}" >&2
+  fi
+}
+
+# What every preset build needs: CMake, make and the compiler.
+ci_build_packages=(cmake make g++)
