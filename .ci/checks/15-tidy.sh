@@ -17,8 +17,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" | sort -u >"$work/files"
 
-# A tracked source that the database lacks would go unchecked without a word.
-git ls-files '*.cpp' | sed "s|^|$PWD/|" | sort >"$work/tracked"
+# A tracked source that the database lacks would go unchecked without a word. The sources of
+# other platforms (*_windows.cpp, and *_portable.cpp where Linux has its own) are compiled
+# with every warning an error by the platform check instead.
+git ls-files '*.cpp' | grep -vE '_(windows|portable)\.cpp$' | sed "s|^|$PWD/|" | sort \
+  >"$work/tracked"
 if ! comm -23 "$work/tracked" "$work/files" >"$work/unchecked" || [ -s "$work/unchecked" ]; then
   echo "sources without a compile command in $database:"
   sed "s|^$PWD/||" "$work/unchecked"

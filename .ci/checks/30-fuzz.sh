@@ -22,7 +22,8 @@ work="$fuzz_build/fuzz-run"
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"
 "$fuzz_build/fuzz/tesmor_fuzz_corpus" "$work/corpus"
-cp tests/regressions/*.raf "$work/corpus/" 2>/dev/null || true
+# The kept regression inputs join the seeds; the folder is never empty.
+cp tests/regressions/*.raf "$work/corpus/"
 
 echo "-- fuzzing for ${seconds}s with $workers workers"
 status=0
