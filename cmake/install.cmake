@@ -1,7 +1,25 @@
-# Installation of the program and its manual page, and the Debian package built by CPack:
+# Installation and the release artefacts, built by CPack:
 #   cmake --install BUILD [--prefix DIR]
-#   cpack --config BUILD/CPackConfig.cmake        (writes tesmor_<version>_<arch>.deb)
+#   cpack --config BUILD/CPackConfig.cmake        tesmor_<version>_<arch>.deb on Linux,
+#                                                 tesmor-<version>-windows-x86_64.zip on Windows
+#   cpack --config BUILD/CPackSourceConfig.cmake  tesmor-<version>-source.tar.gz
+# Every artefact carries the licence: the package as its copyright file, the zip and the
+# source tarball as LICENSE.
 include(GNUInstallDirs)
+
+if(WIN32)
+  # The zip holds the program, the README and the licence side by side.
+  install(TARGETS tesmor RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_SOURCE_GENERATOR TGZ)
+  set(CPACK_SOURCE_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-source)
+  set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/node_modules/")
+  include(CPack)
+  return()
+endif()
 
 install(TARGETS tesmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -19,13 +37,27 @@ if(TESMOR_GZIP)
     DEPENDS ${tesmor_man_page}
     COMMENT "Compressing the manual page"
     VERBATIM)
-  add_custom_target(tesmor_man_page ALL DEPENDS ${tesmor_man_gz})
+  # Debian's own form of the changelog of a native package, compressed the same way.
+  set(tesmor_changelog_gz ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+  add_custom_command(
+    OUTPUT ${tesmor_changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+    COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${TESMOR_GZIP}
+            ${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${tesmor_changelog_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(tesmor_man_page ALL DEPENDS ${tesmor_man_gz} ${tesmor_changelog_gz})
+  install(FILES ${tesmor_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # So that installing after building the program alone finds the page too.
   add_dependencies(tesmor tesmor_man_page)
   install(FILES ${tesmor_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   install(FILES ${tesmor_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+# The licence in Debian's machine-readable form.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(TESMOR_MAINTAINER "Tesmor developers <tesmor@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -43,7 +75,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The long description that dpkg and apt show below the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix cameras
+    "Tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix cameras
 and writes their green channel as an 8-bit PGM with an automatic white level
 and the BT.709 curve, as a 16-bit PGM or as a 16-bit greyscale Photoshop
 document. Its output is byte-exact, every message is one line on standard
@@ -58,4 +90,7 @@ elseif(NOT (TESMOR_STATIC AND NOT TESMOR_SANITIZE))
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-source)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/node_modules/")
 include(CPack)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from clean with the package workflow preset (build-package/),
 # installs it with dpkg, runs the installed program on the demonstration file and shows its
-# manual page with man -l; then removes the package again. Also checks that cmake --install
-# lays out the same two files. The program of the default preset's build (build/, built here
+# manual page with man -l, and lets lintian check it; then removes the package again. Also
+# checks that cmake --install lays out the same files. The program of the default preset's build (build/, built here
 # when it is not there yet) gives the reference output.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,7 +14,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
 # out with file(1); man-db brings man and groff.
-ci_install "${ci_build_packages[@]}" dpkg-dev file man-db
+ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian
 
 work=$(mktemp -d)
 installed=no
@@ -33,15 +33,17 @@ dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/bin/tesmor'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/share/man/man1/tesmor.1.gz'
 # The build compiles the program and its page alone, none of the raw-file tools, and the
-# package holds those two files alone.
+# package holds those, the changelog and the licence alone.
 targets=$(cmake --build "$build" --target help)
 if grep -wE 'make_demo|tesmor_fixtures|tesmor_fuzz_corpus' <<<"$targets"; then
   echo "the package build has targets beyond the program and its page"
   exit 1
 fi
 [ "$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | paste -sd' ')" = \
-  "./usr/bin/tesmor ./usr/share/man/man1/tesmor.1.gz" ] ||
-  { echo "the package holds more than the program and its page"; exit 1; }
+  "./usr/bin/tesmor ./usr/share/doc/tesmor/changelog.gz ./usr/share/doc/tesmor/copyright ./usr/share/man/man1/tesmor.1.gz" ] ||
+  { echo "the package holds more than the program, its page, its changelog and its licence"; exit 1; }
+echo "-- lintian"
+lintian --allow-root --fail-on error,warning "$deb"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ]
 # A dynamically linked program must name the libraries it needs; a static one needs none.
 if readelf -d "$build/tesmor" | grep -q NEEDED; then
@@ -54,6 +56,7 @@ echo "-- cmake --install"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/tesmor"
 test -f "$work/prefix/share/man/man1/tesmor.1.gz"
+test -f "$work/prefix/share/doc/tesmor/copyright"
 
 echo "-- dpkg -i"
 if dpkg -s tesmor >/dev/null 2>&1; then

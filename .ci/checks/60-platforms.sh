@@ -67,7 +67,7 @@ tests/platform/compare.sh run "$cases" "$work/results/reference" "$host/tesmor"
 echo "   $(seconds_since "$start")s"
 
 # The end-to-end suites: everything that runs the program as a child process.
-end_to_end='^(CommandLineTest|ConversionTest|FileLoopTest|HostileChainTest|ImageSizeTest|MemoryLimitTest|TruncatedInputTest|WriteFailureTest|RegressionTest|SlowSparseFileTest)\.'
+end_to_end='^(CommandLineTest|ConversionTest|FileLoopTest|FileNamesTest|HostileChainTest|ImageSizeTest|MemoryLimitTest|TruncatedInputTest|WriteFailureTest|RegressionTest|SlowSparseFileTest)\.'
 
 # Makes the launcher of a platform and prints TESMOR_LAUNCHER's value for it.
 launcher_for() {

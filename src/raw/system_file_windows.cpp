@@ -40,16 +40,21 @@ int open_error(const wchar_t* name) {
 opened open_for_reading(const char* name) {
   opened result;
   const std::wstring wide = wide_name(name);
+  // Folders open too, as they do elsewhere, and then hold nothing to read.
   const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     result.error = open_error(wide.c_str());
     return result;
   }
   result.file = reinterpret_cast<handle>(h);
+  BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
-  if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size)) result.size = size.QuadPart;
+  if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileSizeEx(h, &size)) {
+    result.size = size.QuadPart;
+  }
   result.id = identity_from(h);
   return result;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 #include "process.hpp"
@@ -15,11 +16,17 @@ namespace {
 
 std::uint16_t pattern(int row, int col) { return static_cast<std::uint16_t>(row * 31 + col); }
 
+// The reason as the program's platform words it: Windows' C library says "Permission denied"
+// for every open that the file system refuses.
+std::string reason(const char* on_linux, const char* on_windows) {
+  return target() == target_system::windows ? on_windows : on_linux;
+}
+
 class WriteFailureTest : public ::testing::Test {
  protected:
   // A good S3Pro file of the given rows: its 16-bit PGM output is 4352 bytes a row.
   std::filesystem::path good_file(const std::string& name, int rows) {
-    const std::filesystem::path path = dir / name;
+    std::filesystem::path path = dir / name;
     write_file(path,
                camera_file(shape_named("FinePix S3Pro"), order::little, pattern, rows).bytes());
     return path;
@@ -58,10 +65,20 @@ TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
 
   run_options options;
   options.working_directory = dir.path();
+  // Under wine, whose C library leaves an earlier error number after a short write, only
+  // the failure itself can be checked; Windows' own C library says "No space left on device".
+  const auto full = [](const std::string& err) {
+    if (target() == target_system::windows) {
+      EXPECT_EQ(err.rfind("small/big.pgm: ", 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+      EXPECT_EQ(err, "small/big.pgm: No space left on device\n");
+    }
+  };
   const run_result r =
       run_tesmor_keeping({big, next}, {"-4", "small/big.raf", "next.raf"}, options);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "small/big.pgm: No space left on device\n");
+  full(r.err);
   // The partial output stays in place; the next file converts in full.
   EXPECT_TRUE(std::filesystem::exists(small / "big.pgm"));
   EXPECT_LT(std::filesystem::file_size(small / "big.pgm"), 20u * 4352u);
@@ -71,7 +88,7 @@ TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
   const run_result last =
       run_tesmor_keeping({big, next}, {"-4", "next.raf", "small/big.raf"}, options);
   EXPECT_EQ(last.exit_status, 1);
-  EXPECT_EQ(last.err, "small/big.pgm: No space left on device\n");
+  full(last.err);
 }
 
 TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
@@ -97,6 +114,7 @@ TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
   const run_result r =
       run_tesmor_keeping({input}, {"locked/in.raf", "in.raf", "locked/in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
+  if (target() == target_system::windows) reason = "Permission denied";
   EXPECT_EQ(r.err, "locked/in.pgm: " + reason + "\nlocked/in.pgm: " + reason + "\n");
   EXPECT_EQ(names_in(locked), (std::set<std::string>{"in.raf"}));
   EXPECT_EQ(std::filesystem::file_size(dir / "in.pgm"), 14u + 2u * 2176u);  // 8-bit, 2 rows
@@ -110,7 +128,7 @@ TEST_F(WriteFailureTest, OutputNameTakenByAFolderFailsTheFile) {
   options.working_directory = dir.path();
   const run_result r = run_tesmor_keeping({input}, {"in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "in.pgm: Is a directory\n");
+  EXPECT_EQ(r.err, "in.pgm: " + reason("Is a directory", "Permission denied") + "\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "in.pgm"));
 }
 
