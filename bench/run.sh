@@ -20,6 +20,7 @@
 #   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
 #   BATCH_FILES=24                  files in each batch; BATCH_FILES=0 leaves the batch out
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
+#   WRITERS="-2 -4" bench/run.sh    only these writers (default: -2 -4 -3)
 #   TESMOR=path/to/tesmor           time that executable instead of the one built here
 #   VERSUS=path/to/tesmor           also time this one in the same rounds, with a column of
 #                                   tesmor's time over its own: a change against its base
@@ -36,6 +37,7 @@ batch_runs=${BATCH_RUNS:-11}
 batch_warmup=${BATCH_WARMUP:-1}
 batch_files=${BATCH_FILES:-24}
 versus=${VERSUS:-}
+read -r -a writers <<<"${WRITERS:--2 -4 -3}"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" \
@@ -133,7 +135,7 @@ for row in "${layouts[@]}"; do
   [[ -z ${ONLY:-} || $name == ${ONLY} ]] || continue
   for order in le be; do
     input=$data/$name-$order.raf
-    for writer in -2 -4 -3; do
+    for writer in "${writers[@]}"; do
       sizes "$writer" "$width" "$height"
       output=$data/$name-$order.$ext
       "$tesmor" "$writer" "$input"
@@ -157,8 +159,8 @@ echo
 echo "largest ratio to the floor: $worst (aim: 1.25); rows above their memory limit: $over_memory"
 # Growth with the image: the time of the larger S3Pro over the smaller one, both orders
 # together, beside the same figure for the floor with its fresh memory.
-if [[ -n ${median[s3prole-2]:-} && -n ${median[s3pro-2xle-2]:-} ]]; then
-  for writer in -2 -4 -3; do
+for writer in "${writers[@]}"; do
+  if [[ -n ${median[s3prole$writer]:-} && -n ${median[s3pro-2xle$writer]:-} ]]; then
     grow() {
       local -n m=$1
       awk -v a="${m[s3prole$writer]}" -v b="${m[s3probe$writer]}" \
@@ -167,8 +169,8 @@ if [[ -n ${median[s3prole-2]:-} && -n ${median[s3pro-2xle-2]:-} ]]; then
     }
     echo "S3Pro $writer, 2880 rows against 1440: $(grow median) times the time" \
       "(floor+mem: $(grow floor_median))"
-  done
-fi
+  fi
+done
 
 # A batch: the same input under as many names, all converted in one run. The names are hard
 # links, so every file reads from the same cached pages, as the single-file rows do.
@@ -193,7 +195,7 @@ if [ "$batch_files" -gt 0 ]; then
         names+=("$link")
         pairs+=("$link" "$data/batch/$name-$order-$i.floor")
       done
-      for writer in -2 -4 -3; do
+      for writer in "${writers[@]}"; do
         sizes "$writer" "$width" "$height"
         bytes=${bytes_of[$name$order$writer]}
         commands=("$tesmor" "$writer" "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
