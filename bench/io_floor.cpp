@@ -6,6 +6,11 @@
 //                                        convert-like: read all of INPUT, write BYTES; with
 //                                        MEMORY, first take that many bytes of fresh zeroed
 //                                        memory and touch every page, as a raster would be
+//   tesmor_io_floor -b BYTES MEMORY INPUT OUTPUT [INPUT OUTPUT]...
+//                                        a batch in one process: the same for each pair of
+//                                        names, the memory taken and touched once for the
+//                                        whole run (0: none), as a converter would that
+//                                        keeps its buffers from file to file
 //   tesmor_io_floor -i FILE...           identify-like: open each file, read its first
 //                                        block, print a line on standard error
 #include <fcntl.h>
@@ -26,12 +31,15 @@ int fail(const char* what) {
   return 1;
 }
 
-int convert_like(const char* input, const char* output, unsigned long long bytes,
-                 std::size_t memory) {
-  // Fresh memory costs the kernel a page fault and a zeroed page for every 4 KiB touched.
+// Fresh memory costs the kernel a page fault and a zeroed page for every 4 KiB touched.
+volatile char* touch_fresh(std::size_t memory) {
   auto* fresh = static_cast<volatile char*>(std::calloc(memory > 0 ? memory : 1, 1));
-  if (fresh == nullptr) return fail("calloc");
+  if (fresh == nullptr) return nullptr;
   for (std::size_t i = 0; i < memory; i += 4096) fresh[i] = 1;
+  return fresh;
+}
+
+int copy_through(const char* input, const char* output, unsigned long long bytes) {
   const int in = open(input, O_RDONLY);
   if (in < 0) return fail(input);
   while (read(in, buffer, buffer_size) > 0) {
@@ -44,8 +52,25 @@ int convert_like(const char* input, const char* output, unsigned long long bytes
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
   }
-  std::free(const_cast<char*>(fresh));
   return close(out) == 0 ? 0 : fail(output);
+}
+
+int convert_like(const char* input, const char* output, unsigned long long bytes,
+                 std::size_t memory) {
+  volatile char* fresh = touch_fresh(memory);
+  if (fresh == nullptr) return fail("calloc");
+  const int status = copy_through(input, output, bytes);
+  std::free(const_cast<char*>(fresh));
+  return status;
+}
+
+int batch_like(unsigned long long bytes, std::size_t memory, int count, char** names) {
+  volatile char* fresh = touch_fresh(memory);
+  if (fresh == nullptr) return fail("calloc");
+  int status = 0;
+  for (int i = 0; i + 1 < count; i += 2) status |= copy_through(names[i], names[i + 1], bytes);
+  std::free(const_cast<char*>(fresh));
+  return status;
 }
 
 int identify_like(int count, char** names) {
@@ -59,14 +84,24 @@ int identify_like(int count, char** names) {
   return 0;
 }
 
+int usage() {
+  std::fprintf(stderr,
+               "usage: tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]\n"
+               "       tesmor_io_floor -b BYTES MEMORY INPUT OUTPUT [INPUT OUTPUT]...\n"
+               "       tesmor_io_floor -i FILE...\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "-i") == 0) return identify_like(argc - 2, argv + 2);
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: tesmor_io_floor INPUT OUTPUT BYTES [MEMORY] | -i FILE...\n");
-    return 2;
+  if (argc >= 2 && std::strcmp(argv[1], "-b") == 0) {
+    if (argc < 6 || (argc - 4) % 2 != 0) return usage();
+    return batch_like(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
+                      argc - 4, argv + 4);
   }
+  if (argc != 4 && argc != 5) return usage();
   const std::size_t memory = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
   return convert_like(argv[1], argv[2], std::strtoull(argv[3], nullptr, 10), memory);
 }

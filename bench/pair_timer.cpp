@@ -1,11 +1,19 @@
 // Times commands run in turn, A then B (then C...), so that all of them see the same state
-// of the machine, and prints their median wall times and peak resident memory on one line:
+// of the machine, and prints on one line, for each command, the median wall time with its
+// quartiles; for each command after the first, the median of the first one's time over that
+// command's time in the same round, with its quartiles; then each command's peak resident
+// memory and median count of page faults, and the number of failed runs:
 //
 //   tesmor_bench_pair RUNS WARMUP COMMAND-A... -- COMMAND-B... [-- COMMAND-C...]
-//   -> median_a_ms median_b_ms ... peak_rss_a_kib peak_rss_b_kib ... failures
+//   -> a_ms a_q1 a_q3  b_ms b_q1 b_q3 ...  a/b a/b_q1 a/b_q3 ...
+//      peak_rss_a_kib peak_rss_b_kib ...  faults_a faults_b ...  failures
+//
+// The ratio is taken round by round because a round's commands share the machine's state:
+// a slow moment slows all of them, and their ratio is steadier than either time.
 //
 // Each child's standard output and standard error go to /dev/null. Peak memory is the
-// largest ru_maxrss that wait4 reports for the child over all runs.
+// largest ru_maxrss that wait4 reports for the child over all runs, page faults its
+// ru_minflt + ru_majflt.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,6 +34,7 @@ namespace {
 struct sample {
   double ms = 0;
   long rss_kib = 0;
+  long faults = 0;
   bool failed = false;
 };
 
@@ -48,14 +57,22 @@ sample run_once(char* const* argv) {
   posix_spawn_file_actions_destroy(&actions);
   s.ms = std::chrono::duration<double, std::milli>(end - start).count();
   s.rss_kib = usage.ru_maxrss;
+  s.faults = usage.ru_minflt + usage.ru_majflt;
   s.failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   return s;
 }
 
-double median(std::vector<double> v) {
+// The value a fraction q of the way through the sorted values, between neighbours.
+double quantile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  const double at = q * static_cast<double>(v.size() - 1);
+  const auto below = static_cast<std::size_t>(at);
+  const std::size_t above = std::min(below + 1, v.size() - 1);
+  return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
+}
+
+void print_spread(const std::vector<double>& v, int decimals) {
+  for (const double q : {0.5, 0.25, 0.75}) std::printf("%.*f ", decimals, quantile(v, q));
 }
 
 }  // namespace
@@ -67,6 +84,10 @@ int main(int argc, char** argv) {
   }
   const int runs = std::atoi(argv[1]);
   const int warmup = std::atoi(argv[2]);
+  if (runs < 1) {
+    std::fprintf(stderr, "tesmor_bench_pair: RUNS must be at least 1\n");
+    return 2;
+  }
   std::vector<std::vector<char*>> commands(1);
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) {
@@ -86,19 +107,26 @@ int main(int argc, char** argv) {
   for (int i = 0; i < warmup; ++i) {
     for (auto& command : commands) run_once(command.data());
   }
-  std::vector<std::vector<double>> times(commands.size());
-  std::vector<long> peak(commands.size(), 0);
+  const std::size_t count = commands.size();
+  std::vector<std::vector<double>> times(count);
+  std::vector<std::vector<double>> ratios(count);  // ratios[0] stays empty
+  std::vector<std::vector<double>> faults(count);
+  std::vector<long> peak(count, 0);
   int failures = 0;
   for (int i = 0; i < runs; ++i) {
-    for (std::size_t c = 0; c < commands.size(); ++c) {
+    for (std::size_t c = 0; c < count; ++c) {
       const sample s = run_once(commands[c].data());
       times[c].push_back(s.ms);
+      faults[c].push_back(static_cast<double>(s.faults));
       peak[c] = std::max(peak[c], s.rss_kib);
       failures += s.failed;
     }
+    for (std::size_t c = 1; c < count; ++c) ratios[c].push_back(times[0].back() / times[c].back());
   }
-  for (const auto& t : times) std::printf("%.3f ", median(t));
+  for (const auto& t : times) print_spread(t, 3);
+  for (std::size_t c = 1; c < count; ++c) print_spread(ratios[c], 4);
   for (const long p : peak) std::printf("%ld ", p);
+  for (const auto& f : faults) std::printf("%.0f ", quantile(f, 0.5));
   std::printf("%d\n", failures);
   return 0;
 }

@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
 # Builds tesmor and the benchmark programs (Release), writes full-size inputs once, then
-# times tesmor against the I/O floor, in turn, for every layout, byte order and writer, and
-# for -i over many files in one run. Prints a table of medians, ratios and peak memory.
+# times tesmor against the I/O floor, in turn, for every layout, byte order and writer: one
+# file per run, then a batch of many files in one run, then -i over many files. Prints
+# tables of medians with their quartiles, ratios of paired runs and peak memory.
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor does the same after touching as much fresh memory as
 # tesmor must hold (the raster, and for -3 the PSD buffer too): the kernel's price for
 # handing out those pages is part of any conversion, and the second ratio shows what is left.
+# In a batch both floors do every file in one process; the second touches its memory once
+# for the whole run, as a converter that keeps its buffers from file to file would.
+#
+# Each ratio is the median over rounds of tesmor's time over the floor's in the same round,
+# with the quartiles in brackets; times are medians with their quartiles.
 #
 #   bench/run.sh [BUILD_DIR]        default BUILD_DIR: build-bench beside this folder
-#   RUNS=21 WARMUP=3 bench/run.sh   timed runs of each command per row, untimed ones first
+#   RUNS=21 WARMUP=3 bench/run.sh   timed runs of each command per single-file row, and the
+#                                   untimed ones before them
+#   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
+#   BATCH_FILES=24                  files in each batch; BATCH_FILES=0 leaves the batch out
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
+#   WRITERS="-2 -4" bench/run.sh    only these writers (default: -2 -4 -3)
+#   TESMOR=path/to/tesmor           time that executable instead of the one built here
+#   VERSUS=path/to/tesmor           also time this one in the same rounds, with a column of
+#                                   tesmor's time over its own: a change against its base
 #
 # The inputs (about 165 MB) go to BUILD_DIR/bench-data; outputs are written beside them.
 set -euo pipefail
 
+started=$SECONDS
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-bench}
 runs=${RUNS:-21}
 warmup=${WARMUP:-3}
+batch_runs=${BATCH_RUNS:-11}
+batch_warmup=${BATCH_WARMUP:-1}
+batch_files=${BATCH_FILES:-24}
+versus=${VERSUS:-}
+read -r -a writers <<<"${WRITERS:--2 -4 -3}"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" \
   --target tesmor tesmor_bench_inputs tesmor_io_floor tesmor_bench_pair >/dev/null
 
-tesmor=$build/tesmor
+tesmor=${TESMOR:-$build/tesmor}
 floor=$build/bench/tesmor_io_floor
 pair=$build/bench/tesmor_bench_pair
 data=$build/bench-data
@@ -46,55 +65,102 @@ layouts=(
 )
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-echo "tesmor against the I/O floor: median of $runs runs of each in turn, wall time in ms"
+# Runs the pair timer on its arguments, tesmor's command first, then the floor's two and,
+# with VERSUS, the other tesmor's. Leaves the figures in R, read with the helpers below.
+count=0
+R=()
+timed() {
+  local runs_now=$1 warmup_now=$2
+  shift 2
+  local -a commands=("$@")
+  count=1
+  for word in "${commands[@]}"; do [ "$word" != -- ] || count=$((count + 1)); done
+  read -r -a R < <("$pair" "$runs_now" "$warmup_now" "${commands[@]}")
+}
+# The median and quartiles of command c's time, or of tesmor's time over command c's.
+time_of() { printf '%.2f [%.2f-%.2f]' "${R[3 * $1]}" "${R[3 * $1 + 1]}" "${R[3 * $1 + 2]}"; }
+ratio_of() {
+  local at=$((3 * count + 3 * ($1 - 1)))
+  printf '%.2f [%.2f-%.2f]' "${R[at]}" "${R[at + 1]}" "${R[at + 2]}"
+}
+median_of() { echo "${R[3 * $1]}"; }
+ratio_median() { echo "${R[3 * count + 3 * ($1 - 1)]}"; }
+peak_of() { echo "${R[6 * count - 3 + $1]}"; }
+faults_of() { echo "${R[7 * count - 3 + $1]}"; }
+failures() { echo "${R[8 * count - 3]}"; }
+larger() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (a > b ? a : b) }'; }
+
+# The table's head: the columns common to both tables, after those given.
+head_row() {
+  local extra=$1
+  local names="| input     | order | writer |${extra} tesmor ms               | floor ms                | ratio              | floor+mem ms            | ratio              |"
+  local rule="|-----------|-------|--------|${extra//[^|]/-}-------------------------|-------------------------|--------------------|-------------------------|--------------------|"
+  [ -z "$versus" ] || names+=" versus ms               | ratio              |"
+  [ -z "$versus" ] || rule+="-------------------------|--------------------|"
+  echo "$names faults | peak MiB | limit MiB |"
+  echo "${rule//[^|]/-}--------|----------|-----------|"
+}
+# A row's common columns, from R.
+body_row() {
+  printf ' %-23s | %-23s | %-18s | %-23s | %-18s |' "$(time_of 0)" "$(time_of 1)" \
+    "$(ratio_of 1)" "$(time_of 2)" "$(ratio_of 2)"
+  [ -z "$versus" ] || printf ' %-23s | %-18s |' "$(time_of 3)" "$(ratio_of 3)"
+  printf ' %6s | %8s | %9s |\n' "$(faults_of 0)" "$(mib "$(peak_of 0)")" "$(mib "$1")"
+}
+
+# For a writer and raster size: the output's extension, the memory limit in KiB and the
+# memory a conversion must hold in bytes.
+sizes() {
+  local writer=$1 width=$2 height=$3
+  local raster_kib=$((width * height * 2 / 1024))
+  ext=pgm
+  limit_kib=$((raster_kib + 2048))
+  memory=$((width * height * 2))
+  if [ "$writer" = -3 ]; then
+    ext=psd
+    limit_kib=$((2 * raster_kib + 2048))
+    memory=$((2 * memory))
+  fi
+}
+
+echo "tesmor against the I/O floor, one file per run: median [quartiles] of $runs rounds," \
+  "wall time in ms"
 echo
-printf '| %-9s | %-5s | %-6s | %8s | %8s | %6s | %9s | %6s | %9s | %9s |\n' \
-  input order writer tesmor floor ratio "floor+mem" ratio "peak MiB" "limit MiB"
-printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' -----------  ------- -------- ---------- ---------- \
-  -------- ----------- -------- ----------- -----------
+head_row ""
 worst=0
 over_memory=0
-declare -A median floor_median
+declare -A median floor_median bytes_of
 for row in "${layouts[@]}"; do
   read -r name width height <<<"$row"
   [[ -z ${ONLY:-} || $name == ${ONLY} ]] || continue
-  raster_kib=$((width * height * 2 / 1024))
   for order in le be; do
     input=$data/$name-$order.raf
-    for writer in -2 -4 -3; do
-      ext=pgm
-      limit_kib=$((raster_kib + 2048))
-      memory=$((width * height * 2))
-      if [ "$writer" = -3 ]; then
-        ext=psd
-        limit_kib=$((2 * raster_kib + 2048))
-        memory=$((2 * memory))
-      fi
+    for writer in "${writers[@]}"; do
+      sizes "$writer" "$width" "$height"
       output=$data/$name-$order.$ext
       "$tesmor" "$writer" "$input"
       bytes=$(stat -c %s "$output")
-      read -r t f fm rss_t _ _ fails < <("$pair" "$runs" "$warmup" \
-        "$tesmor" "$writer" "$input" -- "$floor" "$input" "$data/floor.out" "$bytes" \
+      bytes_of[$name$order$writer]=$bytes
+      commands=("$tesmor" "$writer" "$input" -- "$floor" "$input" "$data/floor.out" "$bytes"
         -- "$floor" "$input" "$data/floor.out" "$bytes" "$memory")
-      ratio=$(awk -v t="$t" -v f="$f" 'BEGIN { printf "%.2f", t / f }')
-      ratio_m=$(awk -v t="$t" -v f="$fm" 'BEGIN { printf "%.2f", t / f }')
-      worst=$(awk -v r="$ratio" -v w="$worst" 'BEGIN { print (r > w ? r : w) }')
-      median[$name$order$writer]=$t
-      floor_median[$name$order$writer]=$fm
-      [ "$rss_t" -le "$limit_kib" ] || over_memory=$((over_memory + 1))
-      [ "$fails" = 0 ] || echo "warning: $fails failed runs for $name-$order $writer" >&2
-      printf '| %-9s | %-5s | %-6s | %8.2f | %8.2f | %6s | %9.2f | %6s | %9s | %9s |\n' \
-        "$name" "$order" "$writer" "$t" "$f" "$ratio" "$fm" "$ratio_m" "$(mib "$rss_t")" \
-        "$(mib "$limit_kib")"
+      [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "$input")
+      timed "$runs" "$warmup" "${commands[@]}"
+      worst=$(larger "$(ratio_median 1)" "$worst")
+      median[$name$order$writer]=$(median_of 0)
+      floor_median[$name$order$writer]=$(median_of 2)
+      [ "$(peak_of 0)" -le "$limit_kib" ] || over_memory=$((over_memory + 1))
+      [ "$(failures)" = 0 ] || echo "warning: $(failures) failed runs for $name-$order $writer" >&2
+      printf '| %-9s | %-5s | %-6s |' "$name" "$order" "$writer"
+      body_row "$limit_kib"
     done
   done
 done
 echo
-echo "largest ratio to the floor: $worst; rows above their memory limit: $over_memory"
+echo "largest ratio to the floor: $worst (aim: 1.25); rows above their memory limit: $over_memory"
 # Growth with the image: the time of the larger S3Pro over the smaller one, both orders
 # together, beside the same figure for the floor with its fresh memory.
-if [[ -n ${median[s3prole-2]:-} && -n ${median[s3pro-2xle-2]:-} ]]; then
-  for writer in -2 -4 -3; do
+for writer in "${writers[@]}"; do
+  if [[ -n ${median[s3prole$writer]:-} && -n ${median[s3pro-2xle$writer]:-} ]]; then
     grow() {
       local -n m=$1
       awk -v a="${m[s3prole$writer]}" -v b="${m[s3probe$writer]}" \
@@ -103,37 +169,85 @@ if [[ -n ${median[s3prole-2]:-} && -n ${median[s3pro-2xle-2]:-} ]]; then
     }
     echo "S3Pro $writer, 2880 rows against 1440: $(grow median) times the time" \
       "(floor+mem: $(grow floor_median))"
+  fi
+done
+
+# A batch: the same input under as many names, all converted in one run. The names are hard
+# links, so every file reads from the same cached pages, as the single-file rows do.
+if [ "$batch_files" -gt 0 ]; then
+  mkdir -p "$data/batch"
+  echo
+  echo "tesmor against the I/O floor, $batch_files files in one run: median [quartiles] of" \
+    "$batch_runs rounds, wall time in ms; faults and peak memory are the whole run's"
+  echo
+  head_row " per file ms |"
+  batch_worst=0
+  batch_over_memory=0
+  for row in "${layouts[@]}"; do
+    read -r name width height <<<"$row"
+    [[ -z ${ONLY:-} || $name == ${ONLY} ]] || continue
+    for order in le be; do
+      names=()
+      pairs=()
+      for i in $(seq -w 1 "$batch_files"); do
+        link=$data/batch/$name-$order-$i.raf
+        [ -e "$link" ] || ln "$data/$name-$order.raf" "$link"
+        names+=("$link")
+        pairs+=("$link" "$data/batch/$name-$order-$i.floor")
+      done
+      for writer in "${writers[@]}"; do
+        sizes "$writer" "$width" "$height"
+        bytes=${bytes_of[$name$order$writer]}
+        commands=("$tesmor" "$writer" "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
+          -- "$floor" -b "$bytes" "$memory" "${pairs[@]}")
+        [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "${names[@]}")
+        timed "$batch_runs" "$batch_warmup" "${commands[@]}"
+        batch_worst=$(larger "$(ratio_median 1)" "$batch_worst")
+        [ "$(peak_of 0)" -le "$limit_kib" ] || batch_over_memory=$((batch_over_memory + 1))
+        [ "$(failures)" = 0 ] ||
+          echo "warning: $(failures) failed runs for a batch of $name-$order $writer" >&2
+        printf '| %-9s | %-5s | %-6s | %11.2f |' "$name" "$order" "$writer" \
+          "$(awk -v t="$(median_of 0)" -v n="$batch_files" 'BEGIN { print t / n }')"
+        body_row "$limit_kib"
+      done
+    done
   done
+  echo
+  echo "largest ratio to the batch floor: $batch_worst (aim: 1.15);" \
+    "rows above their memory limit: $batch_over_memory"
 fi
 
-[ -z "${ONLY:-}" ] || exit 0
-
-# Identification: many files in one process, at three counts to show that it is linear.
-mkdir -p "$data/identify"
-inputs=("$data"/*.raf)
-names=()
-for i in $(seq 0 199); do
-  link=$data/identify/$(printf 'file%03d.raf' "$i")
-  [ -e "$link" ] || ln "${inputs[i % ${#inputs[@]}]}" "$link"
-  names+=("$link")
-done
+if [ -z "${ONLY:-}" ]; then
+  # Identification: many files in one process, at three counts to show that it is linear.
+  mkdir -p "$data/identify"
+  inputs=("$data"/*.raf)
+  names=()
+  for i in $(seq 0 199); do
+    link=$data/identify/$(printf 'file%03d.raf' "$i")
+    [ -e "$link" ] || ln "${inputs[i % ${#inputs[@]}]}" "$link"
+    names+=("$link")
+  done
+  echo
+  echo "identification, all files in one process: median [quartiles] of $runs rounds"
+  echo
+  printf '| %-5s | %-21s | %-21s | %-18s | %14s | %9s |\n' files "tesmor ms" "floor ms" ratio \
+    "µs per file +" "peak MiB"
+  printf '|%s|%s|%s|%s|%s|%s|\n' ------- ----------------------- ----------------------- \
+    -------------------- ---------------- -----------
+  previous_count=0
+  previous_t=0
+  for files in 50 100 200; do
+    timed "$runs" "$warmup" "$tesmor" -i "${names[@]:0:files}" -- "$floor" -i "${names[@]:0:files}"
+    [ "$(failures)" = 0 ] || echo "warning: $(failures) failed runs for -i over $files files" >&2
+    t=$(median_of 0)
+    # The cost of each further file: the rise from the previous row over the files added.
+    rise=$(awk -v n="$files" -v t="$t" -v pn="$previous_count" -v pt="$previous_t" \
+      'BEGIN { print pn == 0 ? "-" : sprintf("%.1f", 1000 * (t - pt) / (n - pn)) }')
+    printf '| %5d | %-21s | %-21s | %-18s | %14s | %9s |\n' "$files" "$(time_of 0)" \
+      "$(time_of 1)" "$(ratio_of 1)" "$rise" "$(mib "$(peak_of 0)")"
+    previous_count=$files
+    previous_t=$t
+  done
+fi
 echo
-echo "identification, all files in one process: median of $runs runs of each in turn"
-echo
-printf '| %-5s | %9s | %8s | %6s | %14s | %9s |\n' files "tesmor ms" "floor ms" ratio \
-  "µs per file +" "peak MiB"
-printf '|%s|%s|%s|%s|%s|%s|\n' ------- ----------- ---------- -------- ---------------- -----------
-previous_count=0
-previous_t=0
-for count in 50 100 200; do
-  read -r t f rss_t _ fails < <("$pair" "$runs" "$warmup" \
-    "$tesmor" -i "${names[@]:0:count}" -- "$floor" -i "${names[@]:0:count}")
-  [ "$fails" = 0 ] || echo "warning: $fails failed runs for -i over $count files" >&2
-  # The cost of each further file: the rise from the previous row over the files added.
-  awk -v n="$count" -v t="$t" -v f="$f" -v r="$(mib "$rss_t")" -v pn="$previous_count" \
-    -v pt="$previous_t" 'BEGIN {
-    rise = pn == 0 ? "-" : sprintf("%.1f", 1000 * (t - pt) / (n - pn))
-    printf "| %5d | %9.2f | %8.2f | %6.2f | %14s | %9s |\n", n, t, f, t / f, rise, r }'
-  previous_count=$count
-  previous_t=$t
-done
+echo "bench/run.sh took $((SECONDS - started)) s"
