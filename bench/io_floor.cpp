@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -26,10 +27,16 @@ int fail(const char* what) {
   return 1;
 }
 
+struct free_memory {
+  void operator()(volatile char* p) const { std::free(const_cast<char*>(p)); }
+};
+
 int convert_like(const char* input, const char* output, unsigned long long bytes,
                  std::size_t memory) {
   // Fresh memory costs the kernel a page fault and a zeroed page for every 4 KiB touched.
-  auto* fresh = static_cast<volatile char*>(std::calloc(memory > 0 ? memory : 1, 1));
+  // Volatile, so that the touching stores are kept; freed on every way out.
+  const std::unique_ptr<volatile char[], free_memory> fresh(
+      static_cast<volatile char*>(std::calloc(memory > 0 ? memory : 1, 1)));
   if (fresh == nullptr) return fail("calloc");
   for (std::size_t i = 0; i < memory; i += 4096) fresh[i] = 1;
   const int in = open(input, O_RDONLY);
@@ -44,7 +51,6 @@ int convert_like(const char* input, const char* output, unsigned long long bytes
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
   }
-  std::free(const_cast<char*>(fresh));
   return close(out) == 0 ? 0 : fail(output);
 }
 
