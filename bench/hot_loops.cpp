@@ -31,7 +31,7 @@ std::string input_path(const char* model, order o) {
   std::filesystem::create_directories(dir);
   std::string name = model;
   for (char& c : name) c = c == ' ' ? '-' : c;
-  const std::string path = (dir / (name + (o == order::little ? "-le.raf" : "-be.raf"))).string();
+  std::string path = (dir / (name + (o == order::little ? "-le.raf" : "-be.raf"))).string();
   if (!std::filesystem::exists(path)) {
     write_file(path, camera_file(shape_named(model), o, green, 1440).bytes());
   }
@@ -49,7 +49,7 @@ void convert(benchmark::State& state, const char* model, order o, const char* le
   if (read_options(5, argv, st, run, first_file)) std::abort();
   std::FILE* out = std::fopen("/dev/null", "wb");
   run.output_stream = out;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     if (convert_file(st, run, path.c_str()) != 0) std::abort();
   }
   std::fclose(out);

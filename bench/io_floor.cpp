@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,9 +32,15 @@ int fail(const char* what) {
   return 1;
 }
 
+struct free_memory {
+  void operator()(volatile char* p) const { std::free(const_cast<char*>(p)); }
+};
+using fresh_memory = std::unique_ptr<volatile char[], free_memory>;
+
 // Fresh memory costs the kernel a page fault and a zeroed page for every 4 KiB touched.
-volatile char* touch_fresh(std::size_t memory) {
-  auto* fresh = static_cast<volatile char*>(std::calloc(memory > 0 ? memory : 1, 1));
+// Volatile, so that the touching stores are kept; freed on every way out.
+fresh_memory touch_fresh(std::size_t memory) {
+  fresh_memory fresh(static_cast<volatile char*>(std::calloc(memory > 0 ? memory : 1, 1)));
   if (fresh == nullptr) return nullptr;
   for (std::size_t i = 0; i < memory; i += 4096) fresh[i] = 1;
   return fresh;
@@ -57,19 +64,16 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
 
 int convert_like(const char* input, const char* output, unsigned long long bytes,
                  std::size_t memory) {
-  volatile char* fresh = touch_fresh(memory);
+  const fresh_memory fresh = touch_fresh(memory);
   if (fresh == nullptr) return fail("calloc");
-  const int status = copy_through(input, output, bytes);
-  std::free(const_cast<char*>(fresh));
-  return status;
+  return copy_through(input, output, bytes);
 }
 
 int batch_like(unsigned long long bytes, std::size_t memory, int count, char** names) {
-  volatile char* fresh = touch_fresh(memory);
+  const fresh_memory fresh = touch_fresh(memory);
   if (fresh == nullptr) return fail("calloc");
   int status = 0;
   for (int i = 0; i + 1 < count; i += 2) status |= copy_through(names[i], names[i + 1], bytes);
-  std::free(const_cast<char*>(fresh));
   return status;
 }
 

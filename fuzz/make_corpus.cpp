@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
     raf_file one = raf_file::with_camera("FUJIFILM", "FinePix S3Pro");
     one.byte_order = o;
-    one.samples.assign(2 * 2176 * 2, 0x0F0F);
+    one.samples.assign(std::size_t{2} * 2176 * 2, 0x0F0F);
     for (const auto& [what, value] : {std::pair<const char*, std::uint32_t>{"self", 8},
                                       {"past-end", 0x7FFFFFF0u},
                                       {"negative", static_cast<std::uint32_t>(-1000)},

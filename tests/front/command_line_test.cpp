@@ -36,7 +36,7 @@ std::string usage_text(const std::string& program) {
 
 // A small supported file in dir, named name.
 fs::path good_file(const temp_dir& dir, const std::string& name) {
-  const fs::path path = dir / name;
+  fs::path path = dir / name;
   write_file(path, camera_file(
                        shape_named("FinePix S3Pro"), order::little,
                        [](int r, int c) { return static_cast<std::uint16_t>(r * 100 + c); }, 4)

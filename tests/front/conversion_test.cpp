@@ -86,12 +86,14 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
       }
     }
     const std::string size = std::to_string(width) + " " + std::to_string(height);
-    const std::string pgm16 = "P5\n" + size + "\n65535\n" + samples;
+    std::string pgm16 = "P5\n" + size + "\n65535\n";
+    pgm16 += samples;
     const std::string psd = std::string("8BPS\0\1\0\0\0\0\0\0\0\1", 14) +
                             be32(static_cast<std::uint32_t>(height)) +
                             be32(static_cast<std::uint32_t>(width)) + std::string("\0\x10\0\1", 4) +
                             std::string(14, '\0') + samples;
-    const std::string pgm8 = "P5\n" + size + "\n255\n" + level_bytes;
+    std::string pgm8 = "P5\n" + size + "\n255\n";
+    pgm8 += level_bytes;
 
     struct Run {
       const char* option;
@@ -127,7 +129,7 @@ TEST(ConversionTest, BrightnessScalesTheWrittenImage) {
   run_result r = run_tesmor_keeping({input}, {"-b", "2", "-4", "-c", "a.raf"}, options);
   ASSERT_EQ(r.exit_status, 0);
   const std::size_t header = std::string("P5\n2176 2\n65535\n").size();
-  ASSERT_EQ(r.out.size(), header + 2u * 2176u * 2u);
+  ASSERT_EQ(r.out.size(), header + std::size_t{2} * 2176 * 2);
   for (int i = 0; i < 2176 * 2; ++i) {
     const unsigned expected = std::min(2u * green(i / 2176, i % 2176), 65535u);
     ASSERT_EQ(be16_in(r.out, header + 2 * static_cast<std::size_t>(i)), expected) << i;
@@ -143,7 +145,7 @@ TEST(ConversionTest, BrightnessScalesTheWrittenImage) {
   r = run_tesmor_keeping({input, level_input}, {"-b", "2", "-c", "levels.raf"}, options);
   EXPECT_EQ(r.exit_status, 0);
   const std::string head = "P5\n2176 2\n255\n";
-  ASSERT_EQ(r.out.size(), head.size() + 2u * 2176u);
+  ASSERT_EQ(r.out.size(), head.size() + std::size_t{2} * 2176);
   EXPECT_EQ(r.out.substr(0, head.size()), head);
   for (int i = 0; i < 2176 * 2; ++i) {
     const std::uint16_t sample = level_at(i / 2176, i % 2176).sample;

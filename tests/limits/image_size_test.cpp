@@ -100,9 +100,10 @@ TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
     const std::string next =
         "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b" + ext + "...\n";
     if (c.written) {
-      EXPECT_EQ(r.err,
-                "Loading FUJIFILM FinePix S3Pro image from tall.raf...\nWriting data to tall" +
-                    ext + "...\n" + next);
+      const std::string tall =
+          "Loading FUJIFILM FinePix S3Pro image from tall.raf...\nWriting data to tall" + ext +
+          "...\n";
+      EXPECT_EQ(r.err, tall + next);
       const std::uintmax_t samples = 2176 * c.rows;
       const std::uintmax_t header = c.writer == std::string("-3")
                                         ? 40

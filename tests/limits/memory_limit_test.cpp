@@ -9,7 +9,7 @@
 namespace tesmor::fixtures {
 namespace {
 
-constexpr unsigned long long mib = 1024 * 1024;
+constexpr unsigned long long mib = 1024ull * 1024;
 
 class MemoryLimitTest : public ::testing::Test {
  protected:
@@ -86,7 +86,7 @@ TEST_F(MemoryLimitTest, PsdBufferFailureLeavesTheHeaderAndGoesOn) {
 
 TEST_F(MemoryLimitTest, HugeSparseS3ProRunsOutOfMemoryUnderALimit) {
   // 5 GiB behind the header: more than 2^32 bytes of samples, a raster of 2.5 GiB.
-  write_sparse_s3pro(dir / "huge.raf", 5 * 1024 * mib);
+  write_sparse_s3pro(dir / "huge.raf", 5 * (1024 * mib));
   run_options options;
   options.working_directory = dir.path();
   options.address_space_limit = 512 * mib;

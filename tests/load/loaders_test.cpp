@@ -211,29 +211,29 @@ TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
     std::int64_t cut;  // file length in bytes behind data_offset; -1: exactly what is read
   };
   const std::int64_t gap = 2 * static_cast<std::int64_t>(s2pro_gap);
+  const std::int64_t row = std::int64_t{2} * 2944;  // bytes in a raw row of 2944 samples
   const Case cases[] = {
       {"s2pro: nothing", s2pro(20, 1440), 0},
       {"s2pro: inside the gap", s2pro(20, 1440), gap - 1},
       {"s2pro: the gap only", s2pro(20, 1440), gap},
-      {"s2pro: half a sample into raw row 5", s2pro(20, 1440), gap + 2 * 2944 * 5 + 7},
-      {"s2pro: inside the block of raw rows 16 to 19", s2pro(20, 1440), gap + 2 * 2944 * 17 + 100},
-      {"s2pro: all but the unused end of the last raw row", s2pro(20, 1440),
-       gap + 2 * 2944 * 20 - 1},
+      {"s2pro: half a sample into raw row 5", s2pro(20, 1440), gap + row * 5 + 7},
+      {"s2pro: inside the block of raw rows 16 to 19", s2pro(20, 1440), gap + row * 17 + 100},
+      {"s2pro: all but the unused end of the last raw row", s2pro(20, 1440), gap + row * 20 - 1},
       {"s3pro: half a sample into raw row 1", s3pro(2176, 3), 8704 + 3},
       {"s3pro: all but the last byte", s3pro(2176, 3), 3 * 8704 - 1},
-      {"interleaved: inside a discarded row", interleaved(2944, 4), 2 * 2944 * 2 + 10},
-      {"interleaved: at the end of a discarded row", interleaved(2944, 4), 2 * 2944 * 3},
-      {"interleaved: half a sample into a kept row", interleaved(2944, 4), 2 * 2944 * 3 + 5},
-      {"interleaved: all but the last byte", interleaved(2944, 4), 2 * 2944 * 8 - 1},
+      {"interleaved: inside a discarded row", interleaved(2944, 4), row * 2 + 10},
+      {"interleaved: at the end of a discarded row", interleaved(2944, 4), row * 3},
+      {"interleaved: half a sample into a kept row", interleaved(2944, 4), row * 3 + 5},
+      {"interleaved: all but the last byte", interleaved(2944, 4), row * 8 - 1},
       {"interleaved: exactly the rows read", interleaved(2944, 4), -1},
       {"s3pro: exactly the rows read", s3pro(2176, 3), -1},
       {"s2pro: exactly the rows read", s2pro(20, 1440), -1},
       // Full-size rasters, cut far inside: the loaders read many raw rows at once.
       {"s2pro 2144 wide: half a sample into raw row 100", s2pro(2144, 1440),
-       gap + 2 * 2944 * 100 + 2881},
+       gap + row * 100 + 2881},
       {"s3pro 70 rows: inside raw row 45", s3pro(2176, 70), 8704 * 45 + 1001},
-      {"f700: inside raw row 1500", interleaved(2944, 1084), 2 * 2944 * 1500 + 77},
-      {"f700: inside discarded raw row 1024", interleaved(2944, 1084), 2 * 2944 * 1024 + 2},
+      {"f700: inside raw row 1500", interleaved(2944, 1084), row * 1500 + 77},
+      {"f700: inside discarded raw row 1024", interleaved(2944, 1084), row * 1024 + 2},
   };
   const std::int64_t data_offset = 100;
   for (const Case& c : cases) {

@@ -245,10 +245,11 @@ TEST(IdentifyTest, S3ProHeightCountsWholeRawRowsBehindTheSamplePosition) {
     std::int64_t behind;
     std::int32_t height;  // -1: not supported
   };
+  const std::int64_t row = 8704;
   const Case cases[] = {
-      {1000 * 8704, 1000}, {3 * 8704 + 8703, 3}, {8704, 1}, {8703, -1},
-      {4352, -1},          {4351, -1},           {0, -1},   {-4351, -1},
-      {-4352, -1},         {-8704 * 3, -1},
+      {1000 * row, 1000}, {3 * row + 8703, 3}, {8704, 1}, {8703, -1},
+      {4352, -1},         {4351, -1},          {0, -1},   {-4351, -1},
+      {-4352, -1},        {-3 * row, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.behind);

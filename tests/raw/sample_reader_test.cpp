@@ -71,6 +71,7 @@ outcome read(const bytes& file, std::uint16_t mark, std::int64_t start,
     if (s.keep) out.kept.emplace_back(s.count, std::uint16_t{0xBEEF});
   }
   std::vector<sample_run> runs;
+  runs.reserve(steps.size());
   std::size_t k = 0;
   for (const step& s : steps) runs.push_back({s.keep ? out.kept[k++].data() : nullptr, s.count});
   for (std::size_t first = 0; first < runs.size(); first += runs_per_read) {

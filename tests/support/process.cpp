@@ -216,6 +216,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
 run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
                               const std::vector<std::string>& args, const run_options& options) {
   std::vector<std::vector<std::uint8_t>> before;
+  before.reserve(inputs.size());
   for (const auto& input : inputs) before.push_back(read_file(input));
   run_result result = run_tesmor(args, options);
   for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -103,6 +103,7 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
 TEST(SixteenBitScalingTest, LargeRasterArrivesWholeAndInOrder) {
   const int width = 1001, height = 523;
   std::vector<std::uint16_t> in;
+  in.reserve(std::size_t{width} * height);
   for (int i = 0; i < width * height; ++i)
     in.push_back(static_cast<std::uint16_t>(i * 7 + i / 65536));
   const std::pair<writer_fn, std::string> writers[] = {{write_pgm16, "P5\n1001 523\n65535\n"},
@@ -118,7 +119,8 @@ TEST(SixteenBitScalingTest, LargeRasterArrivesWholeAndInOrder) {
       EXPECT_EQ(bytes.substr(0, head.size()), head);
       std::size_t wrong = 0;
       for (std::size_t i = 0; i < in.size(); ++i) {
-        wrong += be16_at(bytes, at, i) != static_cast<unsigned>(in[i] * brightness);
+        wrong +=
+            be16_at(bytes, at, i) != static_cast<unsigned>(static_cast<float>(in[i]) * brightness);
       }
       EXPECT_EQ(wrong, 0u);
     }

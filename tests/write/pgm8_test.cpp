@@ -84,7 +84,8 @@ TEST(Pgm8WriterTest, WhiteLevelIsLowerEdgeOfBinWhereTopCountPassesOnePercent) {
 }
 
 TEST(Pgm8WriterTest, HeaderOf2144By1440IsSeventeenBytesBeforeEverySample) {
-  decoder_state st = raster_state(2144, 1440, std::vector<std::uint16_t>(2144 * 1440, 1000));
+  decoder_state st =
+      raster_state(2144, 1440, std::vector<std::uint16_t>(std::size_t{2144} * 1440, 1000));
   const std::string bytes = written_bytes(write_pgm8, st);
   EXPECT_EQ(bytes.substr(0, 17), "P5\n2144 1440\n255\n");
   EXPECT_EQ(bytes.size(), 17u + 3087360u);

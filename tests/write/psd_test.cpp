@@ -34,7 +34,8 @@ TEST(PsdWriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
 }
 
 TEST(PsdWriterTest, FullSizeRasterPutsHeightThenWidthAndFillsTheFile) {
-  decoder_state st = raster_state(2144, 1440, std::vector<std::uint16_t>(2144 * 1440, 0x0102));
+  decoder_state st =
+      raster_state(2144, 1440, std::vector<std::uint16_t>(std::size_t{2144} * 1440, 0x0102));
   const std::string bytes = written_bytes(write_psd, st);
   EXPECT_EQ(bytes.size(), 6174760u);
   EXPECT_EQ(bytes.substr(14, 8), std::string("\x00\x00\x05\xA0\x00\x00\x08\x60", 8));
