@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
+#include "../limits/sandbox.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
-#include "../limits/sandbox.hpp"
 
 namespace tesmor::fixtures {
 namespace {
