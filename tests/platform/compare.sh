@@ -12,24 +12,34 @@
 set -euo pipefail
 
 run_case() {
-  local n=$1 line mode d input
+  local n=$1 line mode d input attempt
   line=$(sed -n "${n}p" "$CASES/cases.tsv")
   IFS=$'\t' read -r -a words <<<"$line"
   mode=${words[0]}
   local args=("${words[@]:1}")
-  if [ "$mode" = stdout ]; then
-    d=$CASES
-  else
-    d=$RESULTS/$n.files
-    mkdir -p "$d"
-    for input in "${args[@]}"; do
-      if [ -f "$CASES/$input" ]; then cp "$CASES/$input" "$d/$input"; fi
-    done
-  fi
-  local status=0
-  # shellcheck disable=SC2086  # the launcher is a list of words
-  (cd "$d" && exec $LAUNCHER "$BINARY" "${args[@]}") \
-    </dev/null >"$RESULTS/$n.out" 2>"$RESULTS/$n.err" || status=$?
+  # An emulator that itself crashes (wine's loader now and then asserts at exit on a busy
+  # machine, with status 127) says nothing of the program: such a run is made once more.
+  for attempt in 1 2; do
+    if [ "$mode" = stdout ]; then
+      d=$CASES
+    else
+      d=$RESULTS/$n.files
+      rm -rf "$d"
+      mkdir -p "$d"
+      for input in "${args[@]}"; do
+        if [ -f "$CASES/$input" ]; then cp "$CASES/$input" "$d/$input"; fi
+      done
+    fi
+    local status=0
+    # shellcheck disable=SC2086  # the launcher is a list of words
+    (cd "$d" && exec $LAUNCHER "$BINARY" "${args[@]}") \
+      </dev/null >"$RESULTS/$n.out" 2>"$RESULTS/$n.err" || status=$?
+    if [ "$status" = 127 ] && grep -q '^Inconsistency detected by ld.so' "$RESULTS/$n.err"; then
+      echo "$n" >>"$RESULTS/emulator-retries"
+      continue
+    fi
+    break
+  done
   echo "$status" >"$RESULTS/$n.status"
   if [ "$mode" = files ]; then
     for input in "${args[@]}"; do
@@ -84,7 +94,11 @@ case ${1:-} in
         fi
       fi
     done
-    echo "compared $total cases: $((total - differ)) identical, $differ differ"
+    retries=""
+    if [ -f "$results/emulator-retries" ]; then
+      retries=" ($(wc -l <"$results/emulator-retries") run again after the emulator crashed)"
+    fi
+    echo "compared $total cases: $((total - differ)) identical, $differ differ$retries"
     [ "$differ" -eq 0 ]
     ;;
   *)
