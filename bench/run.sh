@@ -210,6 +210,9 @@ if [ "$batch_files" -gt 0 ]; then
           "$(awk -v t="$(median_of 0)" -v n="$batch_files" 'BEGIN { print t / n }')"
         body_row "$limit_kib"
       done
+      # A batch's outputs are hundreds of MB: left in the page cache, every row's would
+      # crowd the next rows' pages, and the machine would slow down as the run goes on.
+      rm -f "$data/batch/$name-$order-"*.{pgm,psd,floor}
     done
   done
   echo
