@@ -15,10 +15,16 @@ namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
-// The mapping's own length: whole small pages.
+std::size_t round_up(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+// The mapping's own length: whole small pages, and a whole last huge page when the buffer
+// fills at least three quarters of it. A huge page is used only where the mapping holds all
+// of it, so a 6.1 MiB raster would otherwise take about 500 small faults for its tail; the
+// quarter that may stay untouched is far inside the 2 MiB that the memory bound allows.
 std::size_t mapped_length(std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page * page;
+  const std::size_t length = round_up(bytes, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+  const std::size_t tail = length % huge_page;
+  return tail != 0 && huge_page - tail <= huge_page / 4 ? round_up(length, huge_page) : length;
 }
 
 }  // namespace
