@@ -116,6 +116,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
       front_messages::system_error(output_name.c_str(), errno);
       return 1;
     }
+    prepare_output_stream(out.get());
   }
   if (st.verbose) front_messages::writing(output_name.c_str());
   errno = 0;  // so that a failed write leaves its own reason, not an earlier one
@@ -125,6 +126,8 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
 }
 
 }  // namespace
+
+void prepare_output_stream(std::FILE* out) { std::setvbuf(out, nullptr, _IONBF, 0); }
 
 int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   try {

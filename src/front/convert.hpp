@@ -2,6 +2,8 @@
 // benchmark: open, identify, allocate, load, name the output, open it, write, finish.
 #pragma once
 
+#include <cstdio>
+
 #include "front/decoder_state.hpp"
 #include "front/options.hpp"
 
@@ -13,5 +15,9 @@ namespace tesmor {
 // nothing of the file afterwards but what identification read (byte order, make, model,
 // sizes).
 int convert_file(decoder_state& st, const run_settings& run, const char* name);
+
+// Readies a stream for the writers before anything is written to it: they hand it whole
+// aligned blocks, which a stream buffer would only split and copy, so it gets none.
+void prepare_output_stream(std::FILE* out);
 
 }  // namespace tesmor

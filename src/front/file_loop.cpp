@@ -13,7 +13,10 @@ int run_command_line(int argc, const char* const* argv) {
   if (const std::optional<refusal> refused = read_options(argc, argv, st, run, first_file)) {
     return refused->status;
   }
-  if (run.output_stream != nullptr) system_io::use_binary_mode(run.output_stream);
+  if (run.output_stream != nullptr) {
+    system_io::use_binary_mode(run.output_stream);
+    prepare_output_stream(run.output_stream);
+  }
 
   int status = 0;
   for (int i = first_file; i < argc; ++i) status = convert_file(st, run, argv[i]);

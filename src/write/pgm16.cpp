@@ -1,30 +1,38 @@
 #include <algorithm>
 
+#include "write/block_output.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
 
-namespace {
-constexpr std::size_t chunk_samples = 1 << 17;
-}
-
 void write_pgm16(decoder_state& st, std::FILE* out) {
-  std::fprintf(out, "P5\n%d %d\n%d\n", st.width, st.height, 65535);
+  block_output blocks(out);
+  char header[48];
+  const int header_size =
+      std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", st.width, st.height, 65535);
+  blocks.put(header, static_cast<std::size_t>(header_size));
+
   scale_table table;
   fill_scale_table(st.brightness, table);
-
   const bool identity = keeps_every_sample(table);
 
   const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
-  unsigned char chunk[2 * chunk_samples];
   for (std::size_t done = 0; done < count;) {
-    const std::size_t n = std::min(chunk_samples, count - done);
-    put_levels(table, identity, raster + done, n, chunk);
-    std::fwrite(chunk, 2, n, out);
+    const std::size_t n = std::min(blocks.free_bytes() / 2, count - done);
+    if (n == 0) {  // one byte left in the block: this sample straddles its end
+      unsigned char level[2];
+      put_levels(table, identity, raster + done, 1, level);
+      blocks.put(level, 2);
+      ++done;
+      continue;
+    }
+    put_levels(table, identity, raster + done, n, blocks.free_space());
+    blocks.commit(2 * n);
     done += n;
   }
+  blocks.finish();
 }
 
 }  // namespace tesmor

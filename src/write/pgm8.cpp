@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "write/block_output.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
@@ -14,7 +15,6 @@ namespace {
 constexpr int histogram_bins = 8192;  // only bins 0..4095 can fill: a sample >> 4 is < 4096
 constexpr int bin_shift = 4;
 constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the white level
-constexpr std::size_t chunk_bytes = 1 << 18;
 
 using level_table = std::array<std::uint8_t, 65536>;
 
@@ -101,16 +101,20 @@ void write_pgm8(decoder_state& st, std::FILE* out) {
   level_table table;
   fill_level_table(scale, table);
 
-  std::fprintf(out, "P5\n%d %d\n255\n", st.width, st.height);
+  block_output blocks(out);
+  char header[48];
+  const int header_size =
+      std::snprintf(header, sizeof header, "P5\n%d %d\n255\n", st.width, st.height);
+  blocks.put(header, static_cast<std::size_t>(header_size));
   const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
-  std::uint8_t chunk[chunk_bytes];
   for (std::size_t done = 0; done < count;) {
-    const std::size_t n = std::min(chunk_bytes, count - done);
-    look_up_levels(table, raster + done, n, chunk);
-    std::fwrite(chunk, 1, n, out);
+    const std::size_t n = std::min(blocks.free_bytes(), count - done);
+    look_up_levels(table, raster + done, n, blocks.free_space());
+    blocks.commit(n);
     done += n;
   }
+  blocks.finish();
 }
 
 }  // namespace tesmor

@@ -1,4 +1,7 @@
 
+#include <cstring>
+
+#include "write/block_output.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"
 
@@ -28,17 +31,20 @@ void write_psd(decoder_state& st, std::FILE* out) {
   put_be32(header + 18, static_cast<std::uint32_t>(st.width));
   put_be16(header + 22, 16);  // bits per channel
   put_be16(header + 24, 1);   // greyscale; no mode data, resources or layers; raw data
-  std::fwrite(header, 1, sizeof header, out);
 
+  // The whole document, header first, goes out from one buffer. The buffer may hold the last
+  // file's document: every byte of this one is assigned below.
   const std::size_t count = st.sample_count();
-  // The buffer may hold the last file's image: every byte of this one is written below.
-  auto* data = static_cast<unsigned char*>(st.psd_memory.take(2 * count));
-  out_of_memory(st, data, out_of_memory_in::write_psd);
+  auto* document = static_cast<unsigned char*>(st.psd_memory.take(psd_header_size + 2 * count));
+  // Without it the output keeps the header alone.
+  if (document == nullptr) std::fwrite(header, 1, sizeof header, out);
+  out_of_memory(st, document, out_of_memory_in::write_psd);
 
+  std::memcpy(document, header, sizeof header);
   scale_table table;
   fill_scale_table(st.brightness, table);
-  put_levels(table, keeps_every_sample(table), st.raster, count, data);
-  std::fwrite(data, 2, count, out);
+  put_levels(table, keeps_every_sample(table), st.raster, count, document + psd_header_size);
+  put_in_blocks(document, psd_header_size + 2 * count, out);
 }
 
 }  // namespace tesmor

@@ -97,32 +97,42 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
   }
 }
 
-// A raster larger than any buffer a writer might use on the way, with every sample value
-// in a pattern that shows a lost, doubled or shifted stretch; at brightness 1 and at a
-// brightness that changes every sample.
+// Rasters larger than any buffer a writer might use on the way, with every sample value in
+// a pattern that shows a lost, doubled or shifted stretch; at brightness 1 and at a
+// brightness that changes every sample. The output goes out in blocks: 1001 x 523 has a
+// header of even length, 1001 x 1000 one of odd length, so that there a sample's two bytes
+// fall on both sides of every block end.
 TEST(SixteenBitScalingTest, LargeRasterArrivesWholeAndInOrder) {
-  const int width = 1001, height = 523;
-  std::vector<std::uint16_t> in;
-  in.reserve(std::size_t{width} * height);
-  for (int i = 0; i < width * height; ++i)
-    in.push_back(static_cast<std::uint16_t>(i * 7 + i / 65536));
-  const std::pair<writer_fn, std::string> writers[] = {{write_pgm16, "P5\n1001 523\n65535\n"},
-                                                       {write_psd, ""}};
-  for (const auto& [write, head] : writers) {
-    for (const float brightness : {1.0f, 0.5f}) {
-      SCOPED_TRACE(testing::Message()
-                   << (head.empty() ? "write_psd" : "write_pgm16") << " at " << brightness);
-      decoder_state st = raster_state(width, height, in, brightness);
-      const std::string bytes = written_bytes(write, st);
-      const std::size_t at = head.empty() ? 40 : head.size();
-      ASSERT_EQ(bytes.size(), at + 2 * in.size());
-      EXPECT_EQ(bytes.substr(0, head.size()), head);
-      std::size_t wrong = 0;
-      for (std::size_t i = 0; i < in.size(); ++i) {
-        wrong +=
-            be16_at(bytes, at, i) != static_cast<unsigned>(static_cast<float>(in[i]) * brightness);
+  struct Shape {
+    int width, height;
+    std::string pgm_header;
+  };
+  const Shape shapes[] = {{1001, 523, "P5\n1001 523\n65535\n"},
+                          {1001, 1000, "P5\n1001 1000\n65535\n"}};
+  for (const Shape& shape : shapes) {
+    std::vector<std::uint16_t> in;
+    const int count = shape.width * shape.height;
+    in.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) in.push_back(static_cast<std::uint16_t>(i * 7 + i / 65536));
+    const std::pair<writer_fn, std::string> writers[] = {{write_pgm16, shape.pgm_header},
+                                                         {write_psd, ""}};
+    for (const auto& [write, head] : writers) {
+      for (const float brightness : {1.0f, 0.5f}) {
+        SCOPED_TRACE(testing::Message()
+                     << (head.empty() ? "write_psd" : "write_pgm16") << " " << shape.width << "x"
+                     << shape.height << " at " << brightness);
+        decoder_state st = raster_state(shape.width, shape.height, in, brightness);
+        const std::string bytes = written_bytes(write, st);
+        const std::size_t at = head.empty() ? 40 : head.size();
+        ASSERT_EQ(bytes.size(), at + 2 * in.size());
+        EXPECT_EQ(bytes.substr(0, head.size()), head);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+          wrong += be16_at(bytes, at, i) !=
+                   static_cast<unsigned>(static_cast<float>(in[i]) * brightness);
+        }
+        EXPECT_EQ(wrong, 0u);
       }
-      EXPECT_EQ(wrong, 0u);
     }
   }
 }

@@ -172,5 +172,26 @@ TEST(Pgm8WriterTest, EmptyRasterGivesHeaderAlone) {
   EXPECT_EQ(written_bytes(write_pgm8, st), "P5\n7 0\n255\n");
 }
 
+// A raster larger than any buffer the writer might use on the way: dark samples with a
+// bright one at every position that is a multiple of 37 or 41 (about 5%), so that the white
+// level is 65520 and every byte is 0 or 255 in a pattern that shows a lost, doubled or
+// shifted stretch.
+TEST(Pgm8WriterTest, LargeRasterArrivesWholeAndInOrder) {
+  const int width = 1001, height = 1000;
+  std::vector<std::uint16_t> in;
+  for (int i = 0; i < width * height; ++i)
+    in.push_back(i % 37 == 0 || i % 41 == 0 ? std::uint16_t{65535} : std::uint16_t{0});
+  decoder_state st = raster_state(width, height, in);
+  const std::string bytes = written_bytes(write_pgm8, st);
+  const std::string head = header(width, height);
+  ASSERT_EQ(bytes.size(), head.size() + in.size());
+  EXPECT_EQ(bytes.substr(0, head.size()), head);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    wrong += static_cast<unsigned char>(bytes[head.size() + i]) != (in[i] != 0 ? 255u : 0u);
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace
 }  // namespace tesmor

@@ -1,0 +1,67 @@
+// Output handed to the stream in whole blocks that start at multiples of the block size from
+// the start of the output. A file system takes a write of whole aligned blocks in large pages;
+// the same bytes in writes that straddle them (what a stream makes of a short header followed
+// by large writes) cost about an eighth more here, about as much as converting the samples.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace tesmor {
+
+// 256 KiB: large enough for few system calls, small enough to stay in cache while filled.
+inline constexpr std::size_t output_block_bytes = std::size_t{1} << 18;
+
+// Hands count bytes to the stream, assumed to stand at the start of a block, in whole blocks
+// and then the rest.
+inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FILE* out) {
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(output_block_bytes, count - done);
+    std::fwrite(bytes + done, 1, n, out);
+    done += n;
+  }
+}
+
+// A block being filled: a writer puts its bytes straight into the free part and commits them;
+// a full block goes to the stream. Failed writes show in the stream's error state.
+class block_output {
+ public:
+  explicit block_output(std::FILE* out) : out_(out) {}
+  block_output(const block_output&) = delete;
+  block_output& operator=(const block_output&) = delete;
+
+  unsigned char* free_space() { return block_ + used_; }
+  std::size_t free_bytes() const { return output_block_bytes - used_; }
+  // The next n bytes of free space now hold output.
+  void commit(std::size_t n) {
+    used_ += n;
+    if (used_ == output_block_bytes) send();
+  }
+  // Copies bytes in, across block ends where they fall.
+  void put(const void* bytes, std::size_t count) {
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    while (count > 0) {
+      const std::size_t n = std::min(count, free_bytes());
+      std::memcpy(free_space(), from, n);
+      commit(n);
+      from += n;
+      count -= n;
+    }
+  }
+  // Sends what the last block holds.
+  void finish() { send(); }
+
+ private:
+  void send() {
+    if (used_ > 0) std::fwrite(block_, 1, used_, out_);
+    used_ = 0;
+  }
+
+  std::FILE* out_;
+  std::size_t used_ = 0;
+  alignas(64) unsigned char block_[output_block_bytes];
+};
+
+}  // namespace tesmor
