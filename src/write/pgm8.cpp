@@ -6,55 +6,14 @@
 #include <cstring>
 
 #include "write/block_output.hpp"
+#include "write/white_level.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
 
 namespace {
 
-constexpr int histogram_bins = 8192;  // only bins 0..4095 can fill: a sample >> 4 is < 4096
-constexpr int bin_shift = 4;
-constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the white level
-
 using level_table = std::array<std::uint8_t, 65536>;
-
-// Counting runs in four interleaved sets of counters: neighbouring samples mostly fall into
-// the same bin, and one set would make every increment wait for the one before it. The sets
-// hold 32-bit counts, moved into the totals before a block of samples could overflow them.
-constexpr std::size_t lanes = 4;
-constexpr std::size_t filled_bins = 65536 >> bin_shift;
-constexpr std::size_t block_samples = std::size_t{1} << 31;
-
-void count_samples(const std::uint16_t* samples, std::size_t count,
-                   std::array<std::uint64_t, histogram_bins>& histogram) {
-  std::array<std::array<std::uint32_t, filled_bins>, lanes> sets{};
-  std::size_t i = 0;
-  for (; i + lanes <= count; i += lanes) {
-    for (std::size_t lane = 0; lane < lanes; ++lane) ++sets[lane][samples[i + lane] >> bin_shift];
-  }
-  for (; i < count; ++i) ++sets[0][samples[i] >> bin_shift];
-  for (std::size_t bin = 0; bin < filled_bins; ++bin) {
-    histogram[bin] += std::uint64_t{sets[0][bin]} + sets[1][bin] + sets[2][bin] + sets[3][bin];
-  }
-}
-
-std::int32_t white_level(const decoder_state& st) {
-  std::array<std::uint64_t, histogram_bins> histogram{};
-  const std::uint16_t* raster = st.raster;
-  const std::size_t count = st.sample_count();
-  for (std::size_t done = 0; done < count; done += block_samples) {
-    count_samples(raster + done, std::min(block_samples, count - done), histogram);
-  }
-
-  const auto threshold = static_cast<std::uint64_t>(white_fraction * static_cast<double>(count));
-  std::uint64_t total = 0;
-  int bin = histogram_bins - 1;
-  for (; bin >= 1; --bin) {  // bin 0 is never counted
-    total += histogram[static_cast<std::size_t>(bin)];
-    if (total > threshold) break;
-  }
-  return bin << bin_shift;
-}
 
 // BT.709 transfer curve scaled by 256, not 255, so that full scale lands just above the
 // largest level and is clipped to it. A value that is not a number gives 0.
@@ -97,7 +56,7 @@ void look_up_levels(const level_table& table, const std::uint16_t* samples, std:
 }  // namespace
 
 void write_pgm8(decoder_state& st, std::FILE* out) {
-  const float scale = static_cast<float>(white_level(st)) / st.brightness;
+  const float scale = static_cast<float>(white_level(st.raster, st.sample_count())) / st.brightness;
   level_table table;
   fill_level_table(scale, table);
 

@@ -1,0 +1,135 @@
+#include "write/white_level.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tesmor {
+
+namespace {
+
+constexpr int histogram_bins = 8192;  // only bins 0..4095 can fill: a sample >> 4 is < 4096
+constexpr int bin_shift = 4;
+constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the white level
+
+using histogram = std::array<std::uint64_t, histogram_bins>;
+
+// Counting runs in four interleaved sets of counters: neighbouring samples mostly fall into
+// the same bin, and one set would make every increment wait for the one before it. The sets
+// hold 32-bit counts, moved into the totals before a stretch of samples could overflow them.
+constexpr std::size_t lanes = 4;
+constexpr std::size_t filled_bins = 65536 >> bin_shift;
+constexpr std::size_t stretch_samples = std::size_t{1} << 31;
+using counter_sets = std::array<std::array<std::uint32_t, filled_bins>, lanes>;
+
+void add_sets(const counter_sets& sets, histogram& counts) {
+  for (std::size_t bin = 0; bin < filled_bins; ++bin) {
+    counts[bin] += std::uint64_t{sets[0][bin]} + sets[1][bin] + sets[2][bin] + sets[3][bin];
+  }
+}
+
+void count_all(const std::uint16_t* samples, std::size_t count, histogram& counts) {
+  for (std::size_t done = 0; done < count; done += stretch_samples) {
+    const std::uint16_t* s = samples + done;
+    const std::size_t n = std::min(stretch_samples, count - done);
+    counter_sets sets{};
+    std::size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+      for (std::size_t lane = 0; lane < lanes; ++lane) ++sets[lane][s[i + lane] >> bin_shift];
+    }
+    for (; i < n; ++i) ++sets[0][s[i] >> bin_shift];
+    add_sets(sets, counts);
+  }
+}
+
+// Counting that is exact in the bins from floor's upwards (floor at least 1) and costs little
+// when floor lies near the white level, since few samples reach it: a group of 16 samples is
+// first tested at once, in two vectors of eight (a compiler extension of GCC and Clang, on
+// every target; plain code where there is no vector unit), and only a group holding a sample
+// at or above floor is counted, whole. The bins below floor's are left incomplete.
+constexpr std::size_t group_samples = 16;
+using eight_samples = std::uint16_t __attribute__((vector_size(16)));
+
+bool group_reaches(const std::uint16_t* group, std::uint16_t floor) {
+  eight_samples first;
+  eight_samples second;
+  std::memcpy(&first, group, sizeof first);
+  std::memcpy(&second, group + 8, sizeof second);
+  const auto reached = (first >= floor) | (second >= floor);  // each lane all ones or zero
+  std::uint64_t halves[2];
+  static_assert(sizeof halves == sizeof reached);
+  std::memcpy(halves, &reached, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+void count_from(const std::uint16_t* samples, std::size_t count, std::uint16_t floor,
+                histogram& counts) {
+  for (std::size_t done = 0; done < count; done += stretch_samples) {
+    const std::uint16_t* s = samples + done;
+    const std::size_t n = std::min(stretch_samples, count - done);
+    counter_sets sets{};
+    std::size_t i = 0;
+    for (; i + group_samples <= n; i += group_samples) {
+      if (!group_reaches(s + i, floor)) continue;
+      for (std::size_t k = 0; k < group_samples; ++k) {
+        ++sets[k % lanes][s[i + k] >> bin_shift];
+      }
+    }
+    for (; i < n; ++i) ++sets[0][s[i] >> bin_shift];
+    add_sets(sets, counts);
+  }
+}
+
+// The highest bin, down to lowest, at which the count from the top passes threshold, or
+// lowest - 1 when none does.
+int top_bin(const histogram& counts, std::uint64_t threshold, int lowest) {
+  std::uint64_t total = 0;
+  int bin = histogram_bins - 1;
+  for (; bin >= lowest; --bin) {
+    total += counts[static_cast<std::size_t>(bin)];
+    if (total > threshold) break;
+  }
+  return bin;
+}
+
+// A bin most likely a little below the white level's, from a sample of the samples: 64
+// neighbours out of every 4093 (a prime, so that the sample moves across the columns of an
+// image instead of keeping to the same ones in every row), where its own count from the
+// top passes twice the white fraction. Below some size the sample would say little.
+constexpr std::size_t probe_samples = 64;
+constexpr std::size_t probe_stride = 4093;
+constexpr std::size_t least_for_probe = std::size_t{1} << 16;
+
+int likely_floor_bin(const std::uint16_t* samples, std::size_t count) {
+  if (count < least_for_probe) return 0;
+  histogram probe{};
+  std::uint64_t probed = 0;
+  for (std::size_t at = 0; at + probe_samples <= count; at += probe_stride) {
+    for (std::size_t k = 0; k < probe_samples; ++k) ++probe[samples[at + k] >> bin_shift];
+    probed += probe_samples;
+  }
+  return top_bin(probe,
+                 static_cast<std::uint64_t>(2 * white_fraction * static_cast<double>(probed)), 1);
+}
+
+}  // namespace
+
+// The white level depends only on the bins from its own upwards. So when the samples at or
+// above a guessed floor bin are counted alone and their count from the top passes the
+// threshold at some bin, that bin is the white level's, exactly as with every sample
+// counted; when it does not, the guess was too high and every sample is counted.
+std::int32_t white_level(const std::uint16_t* samples, std::size_t count) {
+  const auto threshold = static_cast<std::uint64_t>(white_fraction * static_cast<double>(count));
+  if (const int floor_bin = likely_floor_bin(samples, count); floor_bin > 1) {
+    histogram upper{};
+    count_from(samples, count, static_cast<std::uint16_t>(floor_bin << bin_shift), upper);
+    if (const int bin = top_bin(upper, threshold, floor_bin); bin >= floor_bin) {
+      return bin << bin_shift;
+    }
+  }
+  histogram counts{};
+  count_all(samples, count, counts);
+  return top_bin(counts, threshold, 1) << bin_shift;  // bin 0 is never counted
+}
+
+}  // namespace tesmor
