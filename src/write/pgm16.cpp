@@ -15,7 +15,6 @@ void write_pgm16(decoder_state& st, std::FILE* out) {
 
   scale_table table;
   fill_scale_table(st.brightness, table);
-  const bool identity = keeps_every_sample(table);
 
   const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
@@ -23,12 +22,12 @@ void write_pgm16(decoder_state& st, std::FILE* out) {
     const std::size_t n = std::min(blocks.free_bytes() / 2, count - done);
     if (n == 0) {  // one byte left in the block: this sample straddles its end
       unsigned char level[2];
-      put_levels(table, identity, raster + done, 1, level);
+      put_levels(table, raster + done, 1, level);
       blocks.put(level, 2);
       ++done;
       continue;
     }
-    put_levels(table, identity, raster + done, n, blocks.free_space());
+    put_levels(table, raster + done, n, blocks.free_space());
     blocks.commit(2 * n);
     done += n;
   }

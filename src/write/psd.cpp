@@ -43,7 +43,7 @@ void write_psd(decoder_state& st, std::FILE* out) {
   std::memcpy(document, header, sizeof header);
   scale_table table;
   fill_scale_table(st.brightness, table);
-  put_levels(table, keeps_every_sample(table), st.raster, count, document + psd_header_size);
+  put_levels(table, st.raster, count, document + psd_header_size);
   put_in_blocks(document, psd_header_size + 2 * count, out);
 }
 

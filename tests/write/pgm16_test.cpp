@@ -62,6 +62,12 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
        2.0f,
        {{40000, 65535}, {32767, 65534}, {32768, 65535}, {100, 200}}},
       {"1.99 never rounds up", 1.99f, {{1, 1}, {2, 3}}},
+      // Around 1 the writers may skip the table: these pin where every sample stops keeping
+      // its value.
+      {"just below 1 loses a level", 0x1.fffffep-1f, {{1, 0}, {65535, 65534}, {0x1234, 0x1233}}},
+      {"just above 1 keeps every sample", 0x1.000002p+0f, {{1, 1}, {65534, 65534}, {65535, 65535}}},
+      {"largest that keeps every sample", 0x1.0001p+0f, {{65534, 65534}, {32767, 32767}}},
+      {"next above moves 65534 up", 0x1.000102p+0f, {{65534, 65535}, {32767, 32767}, {1, 1}}},
       // The double product is 65294.9998; a float product would round it to 65295.
       {"product exact in double", 0x1.fe1ffep-1f, {{65535, 65294}}},
       {"huge brightness", 1e30f, {{1, 65535}, {65535, 65535}, {0, 0}}},
