@@ -1,61 +1,76 @@
 // The I/O floor that the benchmark holds tesmor against: the least work any converter must
 // do with the same files. It reads the whole input through one reused buffer and writes as
-// many bytes as tesmor's output has, into a file opened the way tesmor opens its output.
+// many bytes as tesmor's output has, in aligned blocks of 256 KiB, into a file opened the way
+// tesmor opens its output.
+//
+// With MEMORY it is the floor of a converter that holds its image in memory, as tesmor must:
+// it keeps that many bytes from file to file, taken as tesmor takes its raster (on huge pages
+// where the system offers them), copies half of every read into it, as a loader keeps one
+// sample in two, and copies the output out of it into the blocks it writes. What is left
+// between tesmor and this floor is tesmor's own work on the samples.
 //
 //   tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]
-//                                        convert-like: read all of INPUT, write BYTES; with
-//                                        MEMORY, first take that many bytes of fresh zeroed
-//                                        memory and touch every page, as a raster would be
+//                                        convert-like: read all of INPUT, write BYTES
 //   tesmor_io_floor -b BYTES MEMORY INPUT OUTPUT [INPUT OUTPUT]...
 //                                        a batch in one process: the same for each pair of
-//                                        names, the memory taken and touched once for the
-//                                        whole run (0: none), as a converter would that
-//                                        keeps its buffers from file to file
+//                                        names, the memory taken once for the whole run
+//                                        (0: none)
 //   tesmor_io_floor -i FILE...           identify-like: open each file, read its first
 //                                        block, print a line on standard error
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "front/kept_buffer.hpp"
 
 namespace {
 
 constexpr std::size_t buffer_size = 1 << 18;
 constexpr std::size_t header_block = 4096;
-alignas(4096) char buffer[buffer_size];
+alignas(4096) unsigned char buffer[buffer_size];
 
 int fail(const char* what) {
   std::perror(what);
   return 1;
 }
 
-struct free_memory {
-  void operator()(volatile char* p) const { std::free(const_cast<char*>(p)); }
+// The image a converter holds, or none; taken once and kept.
+struct image_memory {
+  tesmor::kept_buffer memory;
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
 };
-using fresh_memory = std::unique_ptr<volatile char[], free_memory>;
 
-// Fresh memory costs the kernel a page fault and a zeroed page for every 4 KiB touched.
-// Volatile, so that the touching stores are kept; freed on every way out.
-fresh_memory touch_fresh(std::size_t memory) {
-  fresh_memory fresh(static_cast<volatile char*>(std::calloc(memory > 0 ? memory : 1, 1)));
-  if (fresh == nullptr) return nullptr;
-  for (std::size_t i = 0; i < memory; i += 4096) fresh[i] = 1;
-  return fresh;
+bool take(image_memory& image, std::size_t size) {
+  if (size == 0) return true;
+  image.data = static_cast<unsigned char*>(image.memory.take(size));
+  image.size = size;
+  return image.data != nullptr;
 }
 
-int copy_through(const char* input, const char* output, unsigned long long bytes) {
+int copy_through(const char* input, const char* output, unsigned long long bytes,
+                 const image_memory& image) {
   const int in = open(input, O_RDONLY);
   if (in < 0) return fail(input);
-  while (read(in, buffer, buffer_size) > 0) {
+  std::size_t held = 0;
+  for (ssize_t got; (got = read(in, buffer, buffer_size)) > 0;) {
+    const std::size_t n = std::min(static_cast<std::size_t>(got) / 2, image.size - held);
+    if (n > 0) std::memcpy(image.data + held, buffer, n);
+    held += n;
   }
   close(in);
   const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) return fail(output);
+  std::size_t taken = 0;
   while (bytes > 0) {
     const std::size_t n = bytes < buffer_size ? static_cast<std::size_t>(bytes) : buffer_size;
+    const std::size_t from_image = std::min(n, held - taken);
+    if (from_image > 0) std::memcpy(buffer, image.data + taken, from_image);
+    taken += from_image;
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
   }
@@ -64,16 +79,17 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
 
 int convert_like(const char* input, const char* output, unsigned long long bytes,
                  std::size_t memory) {
-  const fresh_memory fresh = touch_fresh(memory);
-  if (fresh == nullptr) return fail("calloc");
-  return copy_through(input, output, bytes);
+  image_memory image;
+  if (!take(image, memory)) return fail("memory");
+  return copy_through(input, output, bytes, image);
 }
 
 int batch_like(unsigned long long bytes, std::size_t memory, int count, char** names) {
-  const fresh_memory fresh = touch_fresh(memory);
-  if (fresh == nullptr) return fail("calloc");
+  image_memory image;
+  if (!take(image, memory)) return fail("memory");
   int status = 0;
-  for (int i = 0; i + 1 < count; i += 2) status |= copy_through(names[i], names[i + 1], bytes);
+  for (int i = 0; i + 1 < count; i += 2)
+    status |= copy_through(names[i], names[i + 1], bytes, image);
   return status;
 }
 

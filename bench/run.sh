@@ -5,11 +5,13 @@
 # tables of medians with their quartiles, ratios of paired runs and peak memory.
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
-# tesmor's output has. A second floor does the same after touching as much fresh memory as
-# tesmor must hold (the raster, and for -3 the PSD buffer too): the kernel's price for
-# handing out those pages is part of any conversion, and the second ratio shows what is left.
-# In a batch both floors do every file in one process; the second touches its memory once
-# for the whole run, as a converter that keeps its buffers from file to file would.
+# tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
+# (the raster, and for -3 the PSD buffer too), taken as tesmor takes it, and passes the data
+# through it: half of every read is copied in, and the output is copied out. Holding the
+# image costs any converter the kernel's price for fresh pages and the memory traffic of a
+# raster larger than the caches; the second ratio shows what tesmor's own work adds. In a
+# batch both floors do every file in one process, the second keeping its memory for the
+# whole run, as tesmor keeps its buffers from file to file.
 #
 # Each ratio is the median over rounds of tesmor's time over the floor's in the same round,
 # with the quartiles in brackets; times are medians with their quartiles.
@@ -93,7 +95,7 @@ larger() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (a > b ? a : b) }'; }
 # The table's head: the columns common to both tables, after those given.
 head_row() {
   local extra=$1
-  local names="| input     | order | writer |${extra} tesmor ms               | floor ms                | ratio              | floor+mem ms            | ratio              |"
+  local names="| input     | order | writer |${extra} tesmor ms               | floor ms                | ratio              | floor+raster ms         | ratio              |"
   local rule="|-----------|-------|--------|${extra//[^|]/-}-------------------------|-------------------------|--------------------|-------------------------|--------------------|"
   [ -z "$versus" ] || names+=" versus ms               | ratio              |"
   [ -z "$versus" ] || rule+="-------------------------|--------------------|"
@@ -128,6 +130,7 @@ echo "tesmor against the I/O floor, one file per run: median [quartiles] of $run
 echo
 head_row ""
 worst=0
+worst_raster=0
 over_memory=0
 declare -A median floor_median bytes_of
 for row in "${layouts[@]}"; do
@@ -146,6 +149,7 @@ for row in "${layouts[@]}"; do
       [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "$input")
       timed "$runs" "$warmup" "${commands[@]}"
       worst=$(larger "$(ratio_median 1)" "$worst")
+      worst_raster=$(larger "$(ratio_median 2)" "$worst_raster")
       median[$name$order$writer]=$(median_of 0)
       floor_median[$name$order$writer]=$(median_of 2)
       [ "$(peak_of 0)" -le "$limit_kib" ] || over_memory=$((over_memory + 1))
@@ -156,9 +160,10 @@ for row in "${layouts[@]}"; do
   done
 done
 echo
-echo "largest ratio to the floor: $worst (aim: 1.25); rows above their memory limit: $over_memory"
+echo "largest ratio to the floor: $worst (aim: 1.25), to floor+raster: $worst_raster;" \
+  "rows above their memory limit: $over_memory"
 # Growth with the image: the time of the larger S3Pro over the smaller one, both orders
-# together, beside the same figure for the floor with its fresh memory.
+# together, beside the same figure for the floor that holds a raster.
 for writer in "${writers[@]}"; do
   if [[ -n ${median[s3prole$writer]:-} && -n ${median[s3pro-2xle$writer]:-} ]]; then
     grow() {
@@ -168,7 +173,7 @@ for writer in "${writers[@]}"; do
         'BEGIN { printf "%.2f", (c + d) / (a + b) }'
     }
     echo "S3Pro $writer, 2880 rows against 1440: $(grow median) times the time" \
-      "(floor+mem: $(grow floor_median))"
+      "(floor+raster: $(grow floor_median))"
   fi
 done
 
@@ -182,6 +187,7 @@ if [ "$batch_files" -gt 0 ]; then
   echo
   head_row " per file ms |"
   batch_worst=0
+  batch_worst_raster=0
   batch_over_memory=0
   for row in "${layouts[@]}"; do
     read -r name width height <<<"$row"
@@ -203,6 +209,7 @@ if [ "$batch_files" -gt 0 ]; then
         [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "${names[@]}")
         timed "$batch_runs" "$batch_warmup" "${commands[@]}"
         batch_worst=$(larger "$(ratio_median 1)" "$batch_worst")
+        batch_worst_raster=$(larger "$(ratio_median 2)" "$batch_worst_raster")
         [ "$(peak_of 0)" -le "$limit_kib" ] || batch_over_memory=$((batch_over_memory + 1))
         [ "$(failures)" = 0 ] ||
           echo "warning: $(failures) failed runs for a batch of $name-$order $writer" >&2
@@ -216,8 +223,8 @@ if [ "$batch_files" -gt 0 ]; then
     done
   done
   echo
-  echo "largest ratio to the batch floor: $batch_worst (aim: 1.15);" \
-    "rows above their memory limit: $batch_over_memory"
+  echo "largest ratio to the batch floor: $batch_worst (aim: 1.15), to floor+raster:" \
+    "$batch_worst_raster; rows above their memory limit: $batch_over_memory"
 fi
 
 if [ -z "${ONLY:-}" ]; then
