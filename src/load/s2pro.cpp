@@ -15,6 +15,7 @@ namespace {
 // whole raster; the rows come in one read of about 188 KiB.
 constexpr std::size_t block_rows = 32;
 using raw_row = std::uint16_t[s2pro_raw_row_samples];
+constexpr std::size_t prefetch_rows = 16;
 
 // Raw row first + j of the block lands in column width - 1 - first - j: each raster row
 // takes sample 2 i + 1 of every raw row in the block, in reverse order.
@@ -23,6 +24,9 @@ void store_block(const raw_row* block, std::size_t rows, std::uint16_t* raster, 
                  std::size_t height, std::size_t first) {
   for (std::size_t i = 0; i < height; ++i) {
     std::uint16_t* out = raster + i * width + (width - first - rows);
+    // The rows are far apart, so the memory of the one some rows down is asked for now
+    // (a hint only), instead of each store waiting for its line.
+    if (i + prefetch_rows < height) __builtin_prefetch(out + prefetch_rows * width, 1, 0);
     for (std::size_t j = 0; j < rows; ++j) {
       const std::uint16_t v = block[j][2 * i + 1];
       out[rows - 1 - j] = swap ? swapped(v) : v;
