@@ -187,9 +187,10 @@ TEST(LoadersTest, CornersOfEachMapping) {
 }
 
 TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
-  // Partial blocks of raw rows for the S2Pro, and rows that use the whole 2944 samples.
-  const layout layouts[] = {s2pro(20, 1472), s2pro(1, 1),       s2pro(17, 3),     s3pro(1, 1),
-                            s3pro(5, 4),     interleaved(3, 2), interleaved(1, 1)};
+  // Partial blocks of raw rows for the S2Pro (alone, or after a whole one), and rows that use
+  // the whole 2944 samples.
+  const layout layouts[] = {s2pro(20, 1472), s2pro(1, 1), s2pro(17, 3),      s2pro(45, 13),
+                            s3pro(1, 1),     s3pro(5, 4), interleaved(3, 2), interleaved(1, 1)};
   for (const layout& l : layouts) {
     for (const order_case& o : every_order) {
       SCOPED_TRACE(testing::Message() << l.name << " " << l.width << "x" << l.height << " mark "
