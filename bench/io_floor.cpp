@@ -6,8 +6,10 @@
 // With MEMORY it is the floor of a converter that holds its image in memory, as tesmor must:
 // it keeps that many bytes from file to file, taken as tesmor takes its raster (on huge pages
 // where the system offers them), copies half of every read into it, as a loader keeps one
-// sample in two, and copies the output out of it into the blocks it writes. What is left
-// between tesmor and this floor is tesmor's own work on the samples.
+// sample in two, and copies the output out of it into the blocks it writes. When MEMORY holds
+// that image twice (a raster and a PSD buffer), the image is first copied into the second
+// half, as the PSD writer builds its document there, and the output is taken from the copy.
+// What is left between tesmor and this floor is tesmor's own work on the samples.
 //
 //   tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]
 //                                        convert-like: read all of INPUT, write BYTES
@@ -63,13 +65,18 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
     held += n;
   }
   close(in);
+  const unsigned char* source = image.data;
+  if (held > 0 && image.size >= 2 * held) {
+    std::memcpy(image.data + held, image.data, held);
+    source = image.data + held;
+  }
   const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) return fail(output);
   std::size_t taken = 0;
   while (bytes > 0) {
     const std::size_t n = bytes < buffer_size ? static_cast<std::size_t>(bytes) : buffer_size;
     const std::size_t from_image = std::min(n, held - taken);
-    if (from_image > 0) std::memcpy(buffer, image.data + taken, from_image);
+    if (from_image > 0) std::memcpy(buffer, source + taken, from_image);
     taken += from_image;
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
