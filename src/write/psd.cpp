@@ -36,9 +36,11 @@ void write_psd(decoder_state& st, std::FILE* out) {
   // file's document: every byte of this one is assigned below.
   const std::size_t count = st.sample_count();
   auto* document = static_cast<unsigned char*>(st.psd_memory.take(psd_header_size + 2 * count));
-  // Without it the output keeps the header alone.
-  if (document == nullptr) std::fwrite(header, 1, sizeof header, out);
-  out_of_memory(st, document, out_of_memory_in::write_psd);
+  if (document == nullptr) {
+    std::fwrite(header, 1, sizeof header, out);  // the output keeps the header alone
+    out_of_memory(st, document, out_of_memory_in::write_psd);
+    return;  // not reached: the report ends the file
+  }
 
   std::memcpy(document, header, sizeof header);
   scale_table table;

@@ -178,9 +178,9 @@ TEST(Pgm8WriterTest, EmptyRasterGivesHeaderAlone) {
 // shifted stretch.
 TEST(Pgm8WriterTest, LargeRasterArrivesWholeAndInOrder) {
   const int width = 1001, height = 1000;
-  std::vector<std::uint16_t> in;
-  for (int i = 0; i < width * height; ++i)
-    in.push_back(i % 37 == 0 || i % 41 == 0 ? std::uint16_t{65535} : std::uint16_t{0});
+  std::vector<std::uint16_t> in(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < in.size(); ++i)
+    in[i] = i % 37 == 0 || i % 41 == 0 ? std::uint16_t{65535} : std::uint16_t{0};
   decoder_state st = raster_state(width, height, in);
   const std::string bytes = written_bytes(write_pgm8, st);
   const std::string head = header(width, height);
