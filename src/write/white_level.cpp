@@ -28,25 +28,12 @@ void add_sets(const counter_sets& sets, histogram& counts) {
   }
 }
 
-void count_all(const std::uint16_t* samples, std::size_t count, histogram& counts) {
-  for (std::size_t done = 0; done < count; done += stretch_samples) {
-    const std::uint16_t* s = samples + done;
-    const std::size_t n = std::min(stretch_samples, count - done);
-    counter_sets sets{};
-    std::size_t i = 0;
-    for (; i + lanes <= n; i += lanes) {
-      for (std::size_t lane = 0; lane < lanes; ++lane) ++sets[lane][s[i + lane] >> bin_shift];
-    }
-    for (; i < n; ++i) ++sets[0][s[i] >> bin_shift];
-    add_sets(sets, counts);
-  }
-}
-
-// Counting that is exact in the bins from floor's upwards (floor at least 1) and costs little
-// when floor lies near the white level, since few samples reach it: a group of 16 samples is
-// first tested at once, in two vectors of eight (a compiler extension of GCC and Clang, on
-// every target; plain code where there is no vector unit), and only a group holding a sample
-// at or above floor is counted, whole. The bins below floor's are left incomplete.
+// Counting every sample, or only as much as keeps the bins from floor's upwards exact (floor
+// at least 1), which costs little when floor lies near the white level since few samples
+// reach it: a group of 16 samples is first tested at once, in two vectors of eight (a
+// compiler extension of GCC and Clang, on every target; plain code where there is no vector
+// unit), and only a group holding a sample at or above floor is counted, whole. The bins
+// below floor's are then left incomplete.
 constexpr std::size_t group_samples = 16;
 using eight_samples = std::uint16_t __attribute__((vector_size(16)));
 
@@ -62,15 +49,15 @@ bool group_reaches(const std::uint16_t* group, std::uint16_t floor) {
   return (halves[0] | halves[1]) != 0;
 }
 
-void count_from(const std::uint16_t* samples, std::size_t count, std::uint16_t floor,
-                histogram& counts) {
+void count_samples(const std::uint16_t* samples, std::size_t count, std::uint16_t floor,
+                   histogram& counts) {
   for (std::size_t done = 0; done < count; done += stretch_samples) {
     const std::uint16_t* s = samples + done;
     const std::size_t n = std::min(stretch_samples, count - done);
     counter_sets sets{};
     std::size_t i = 0;
     for (; i + group_samples <= n; i += group_samples) {
-      if (!group_reaches(s + i, floor)) continue;
+      if (floor > 0 && !group_reaches(s + i, floor)) continue;
       for (std::size_t k = 0; k < group_samples; ++k) {
         ++sets[k % lanes][s[i + k] >> bin_shift];
       }
@@ -122,13 +109,13 @@ std::int32_t white_level(const std::uint16_t* samples, std::size_t count) {
   const auto threshold = static_cast<std::uint64_t>(white_fraction * static_cast<double>(count));
   if (const int floor_bin = likely_floor_bin(samples, count); floor_bin > 1) {
     histogram upper{};
-    count_from(samples, count, static_cast<std::uint16_t>(floor_bin << bin_shift), upper);
+    count_samples(samples, count, static_cast<std::uint16_t>(floor_bin << bin_shift), upper);
     if (const int bin = top_bin(upper, threshold, floor_bin); bin >= floor_bin) {
       return bin << bin_shift;
     }
   }
   histogram counts{};
-  count_all(samples, count, counts);
+  count_samples(samples, count, 0, counts);
   return top_bin(counts, threshold, 1) << bin_shift;  // bin 0 is never counted
 }
 
