@@ -3,18 +3,7 @@
 # so qemu runs it without a library root; -L names one all the same for anything dynamic.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-
 set(tesmor_triple aarch64-linux-gnu)
-set(CMAKE_C_COMPILER ${tesmor_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${tesmor_triple}-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${tesmor_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(TESMOR_QEMU qemu-aarch64-static)
-if(TESMOR_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TESMOR_QEMU} -L /usr/${tesmor_triple})
-endif()
+set(tesmor_emulator qemu-aarch64-static)
+set(tesmor_emulator_args -L /usr/${tesmor_triple})
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -3,19 +3,8 @@
 # standard header; -static then folds its runtime into a self-contained .exe.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(tesmor_triple x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${tesmor_triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${tesmor_triple}-g++-posix)
+set(tesmor_compiler_suffix -posix)
 set(CMAKE_RC_COMPILER ${tesmor_triple}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${tesmor_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(TESMOR_WINE NAMES wine wine64)
-if(TESMOR_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TESMOR_WINE})
-endif()
+set(tesmor_emulator wine wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
