@@ -10,8 +10,8 @@ int run_command_line(int argc, const char* const* argv) {
   decoder_state st;
   run_settings run;
   int first_file = 0;
-  if (const std::optional<refusal> refused = read_options(argc, argv, st, run, first_file)) {
-    return refused->status;
+  if (const std::optional<early_exit> ended = read_options(argc, argv, st, run, first_file)) {
+    return ended->status;
   }
   if (run.output_stream != nullptr) {
     system_io::use_binary_mode(run.output_stream);

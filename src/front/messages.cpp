@@ -29,11 +29,14 @@ constexpr const char* usage_after_name[] = {
 
 }  // namespace
 
-void usage(const char* program_name) {
-  for (const char* line : usage_before_name) std::fprintf(stderr, "%s\n", line);
-  std::fprintf(stderr, "Usage:  %s [options] file1 file2 ...\n", program_name);
-  for (const char* line : usage_after_name) std::fprintf(stderr, "%s\n", line);
+void usage(std::FILE* to, const char* program_name) {
+  for (const char* line : usage_before_name) std::fprintf(to, "%s\n", line);
+  std::fprintf(to, "Usage:  %s [options] file1 file2 ...\n", program_name);
+  for (const char* line : usage_after_name) std::fprintf(to, "%s\n", line);
 }
+
+// The build gives the project's version, so that it is written in one place.
+void version() { std::fputs("tesmor " TESMOR_VERSION "\n", stdout); }
 
 void requires_numeric_argument(char letter) {
   std::fprintf(stderr, "\"-%c\" requires a numeric argument.\n", letter);

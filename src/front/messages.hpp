@@ -1,11 +1,17 @@
-// Every message that the command line and the file loop print, all on standard error.
+// Every message that the command line and the file loop print, all on standard error but
+// the answers to --help and --version, which go to standard output.
 #pragma once
+
+#include <cstdio>
 
 #include "front/decoder_state.hpp"
 
 namespace tesmor::front_messages {
 
-void usage(const char* program_name);
+// The usage text: on standard error for a command line without arguments, on standard
+// output for --help.
+void usage(std::FILE* to, const char* program_name);
+void version();  // "tesmor VERSION", on standard output
 void requires_numeric_argument(char letter);
 void unknown_option(char letter);
 void unknown_option_dash();  // a lone "-"

@@ -1,8 +1,11 @@
 #include "front/options.hpp"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "front/messages.hpp"
 #include "front/system_io.hpp"
@@ -36,6 +39,17 @@ float narrow_to_float(double value) {
   return static_cast<float>(value);
 }
 
+// --help and --version answer on standard output. An answer that does not arrive fails the
+// run, as a lost image does.
+template <class Print>
+early_exit answer(const run_settings& run, Print print) {
+  errno = 0;
+  print();
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return early_exit{0};
+  front_messages::system_error(run.output_stream_name, errno != 0 ? errno : EIO);
+  return early_exit{1};
+}
+
 }  // namespace
 
 float parse_brightness(const char* text) {
@@ -45,12 +59,13 @@ float parse_brightness(const char* text) {
   return narrow_to_float(std::strtod(text, nullptr));
 }
 
-std::optional<refusal> read_options(int argc, const char* const* argv, decoder_state& st,
-                                    run_settings& run, int& first_file) {
+std::optional<early_exit> read_options(int argc, const char* const* argv, decoder_state& st,
+                                       run_settings& run, int& first_file) {
+  const bool named = argc >= 1 && argv[0] != nullptr && argv[0][0] != '\0';
+  const char* const program_name = named ? argv[0] : default_program_name;
   if (argc <= 1) {
-    const bool named = argc == 1 && argv[0] != nullptr && argv[0][0] != '\0';
-    front_messages::usage(named ? argv[0] : default_program_name);
-    return refusal{1};
+    front_messages::usage(stderr, program_name);
+    return early_exit{1};
   }
   st.writer = writer_options[0].writer;
   run.output_extension = writer_options[0].extension;
@@ -60,16 +75,25 @@ std::optional<refusal> read_options(int argc, const char* const* argv, decoder_s
 
   int cursor = 1;
   while (arg(cursor)[0] == '-') {
-    const char letter = arg(cursor)[1];
+    const char* const word = arg(cursor);
+    const char letter = word[1];
     ++cursor;
+    if (letter == '-') {
+      // The long forms are whole words; any other word is refused by its letter, '-'.
+      if (word[2] == '\0') break;  // "--": every later argument is a file name
+      if (std::strcmp(word, "--help") == 0) {
+        return answer(run, [&] { front_messages::usage(stdout, program_name); });
+      }
+      if (std::strcmp(word, "--version") == 0) return answer(run, front_messages::version);
+    }
     if (letter == '\0') {
       front_messages::unknown_option_dash();
-      return refusal{1};
+      return early_exit{1};
     }
     if (letter == 'b') {
       if (!begins_with_digit(arg(cursor))) {
         front_messages::requires_numeric_argument(letter);
-        return refusal{1};
+        return early_exit{1};
       }
       st.brightness = parse_brightness(arg(cursor));
       ++cursor;
@@ -87,7 +111,7 @@ std::optional<refusal> read_options(int argc, const char* const* argv, decoder_s
     }
     if (chosen == nullptr) {
       front_messages::unknown_option(letter);
-      return refusal{1};
+      return early_exit{1};
     }
     st.writer = chosen->writer;
     run.output_extension = chosen->extension;
@@ -95,11 +119,11 @@ std::optional<refusal> read_options(int argc, const char* const* argv, decoder_s
 
   if (cursor >= argc) {
     front_messages::no_files();
-    return refusal{1};
+    return early_exit{1};
   }
   if (run.output_stream != nullptr && system_io::is_terminal(run.output_stream)) {
     front_messages::will_not_write_to_terminal();
-    return refusal{1};
+    return early_exit{1};
   }
   first_file = cursor;
   return std::nullopt;

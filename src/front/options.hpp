@@ -18,16 +18,17 @@ struct run_settings {
   const char* output_extension = ".pgm";
 };
 
-// A command line that was refused after its message was printed, and the exit status it
-// gives.
-struct refusal {
+// A command line that ends the run before any file, after its text was printed: a refusal
+// (status 1), or the usage or the version asked for (status 0 once it has been written).
+struct early_exit {
   int status;
 };
 
 // Reads the options into st (brightness, verbose, writer) and run, and the index of the
-// first input file into first_file. Gives the refusal of a command line that must not run.
-std::optional<refusal> read_options(int argc, const char* const* argv, decoder_state& st,
-                                    run_settings& run, int& first_file);
+// first input file into first_file. Gives the early exit of a command line that converts
+// nothing.
+std::optional<early_exit> read_options(int argc, const char* const* argv, decoder_state& st,
+                                       run_settings& run, int& first_file);
 
 // The number at the start of a -b argument, which begins with a digit: its longest leading
 // decimal part (no hexadecimal form), narrowed to float; beyond float's range is infinity.

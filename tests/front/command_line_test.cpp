@@ -1,4 +1,5 @@
-// The command line as a user meets it: usage, refusals and the terminal test.
+// The command line as a user meets it: usage, help and version, refusals and the terminal
+// test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,11 @@ std::string usage_text(const std::string& program) {
          "-4        Write 16-bit PGM\n"
          "\n";
 }
+
+// The usage text as this binary prints it when started without arguments, whose every byte
+// NoArgumentsPrintUsageNamingTheProgram pins. Its argument 0 is not always the test's to
+// choose (a launcher or a wrapper gives it), so other tests take it from such a run.
+std::string own_usage_text() { return run_tesmor({}).err; }
 
 // A small supported file in dir, named name.
 fs::path good_file(const temp_dir& dir, const std::string& name) {
@@ -87,7 +93,6 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-b", "-1", "a.raf"}, numeric},
       {{"-b", "a.raf", "missing.raf"}, numeric},
       {{"-b5", "a.raf"}, numeric},
-      {{"--", "a.raf"}, "Unknown option \"--\".\n"},
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
       {{"-v", "-3", "-x", "a.raf", "missing.raf"}, "Unknown option \"-x\".\n"},
       {{"-", "a.raf"}, "Unknown option \"-\".\n"},
@@ -126,6 +131,7 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
   const Case cases[] = {
       {{"-c", "a.raf"}, 1, refusal, {"a.raf"}},
       {{"-c", "-i", "a.raf"}, 1, refusal, {"a.raf"}},
+      {{"-c", "--help"}, 0, "", {"a.raf"}},
       {{"-i", "-c", "missing.raf", "a.raf"}, 1, refusal, {"a.raf"}},
       {{"-c"}, 1, "No files to process.\n", {"a.raf"}},
       {{"-i", "a.raf"}, 0, "a.raf is a FUJIFILM FinePix S3Pro image.\n", {"a.raf"}},
@@ -144,6 +150,79 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
     EXPECT_EQ(r.exit_status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(names_in(dir.path()), c.files);
+  }
+}
+
+// --help and --version answer at once, in their place among the options; "--" ends the
+// options, so that every later argument is a file name. Other words beginning with "--"
+// are refused by their letter, as before.
+TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+    std::set<std::string> made;  // beside the two inputs
+  };
+  const std::string usage = own_usage_text();
+  const std::string version = "tesmor " TESMOR_PROJECT_VERSION "\n";
+  const std::string dash_refused = "Unknown option \"--\".\n";
+  const std::string no_files = "No files to process.\n";
+  const Case cases[] = {
+      {{"--help"}, usage, "", 0, {}},
+      {{"--version"}, version, "", 0, {}},
+      {{"-v", "-4", "--help", "a.raf"}, usage, "", 0, {}},
+      {{"--help", "-x", "a.raf"}, usage, "", 0, {}},
+      {{"--version", "--help"}, version, "", 0, {}},
+      {{"-c", "--version", "a.raf"}, version, "", 0, {}},
+      {{"-x", "--help"}, "", "Unknown option \"-x\".\n", 1, {}},
+      {{"-b", "--version"}, "", "\"-b\" requires a numeric argument.\n", 1, {}},
+      {{"--verbose", "a.raf"}, "", dash_refused, 1, {}},
+      {{"--vers", "a.raf"}, "", dash_refused, 1, {}},
+      {{"---", "a.raf"}, "", dash_refused, 1, {}},
+      {{"-x.raf"}, "", "Unknown option \"-x\".\n", 1, {}},
+      {{"--"}, "", no_files, 1, {}},
+      {{"-v", "--"}, "", no_files, 1, {}},
+      {{"--", "-x.raf"}, "", "", 0, {"-x.pgm"}},
+      {{"-v", "-3", "--", "-x.raf"},
+       "",
+       "Loading FUJIFILM FinePix S3Pro image from -x.raf...\nWriting data to -x.psd...\n",
+       0,
+       {"-x.psd"}},
+      {{"--", "--help", "a.raf"}, "", "--help: No such file or directory\n", 0, {"a.pgm"}},
+      {{"--", "--", "-x.raf"}, "", "--: No such file or directory\n", 0, {"-x.pgm"}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    temp_dir dir;
+    const fs::path input = good_file(dir, "a.raf");
+    const fs::path dashed = good_file(dir, "-x.raf");
+    run_options options;
+    options.working_directory = dir.path();
+    options.text_stdout = true;
+    const run_result r = run_tesmor_keeping({input, dashed}, c.args, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    std::set<std::string> files = c.made;
+    files.insert({"a.raf", "-x.raf"});
+    EXPECT_EQ(names_in(dir.path()), files);
+  }
+}
+
+// An answer that cannot be written is a failure, reported as a lost image is.
+TEST(CommandLineTest, HelpOrVersionThatCannotBeWrittenFails) {
+  if (const auto why = missing(facility::full_device)) GTEST_SKIP() << *why;
+  for (const char* word : {"--help", "--version"}) {
+    SCOPED_TRACE(word);
+    run_options options;
+    options.stdout_to = run_options::stdout_kind::path;
+    options.stdout_path = "/dev/full";
+    const run_result r = run_tesmor({word}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "standard output: No space left on device\n");
   }
 }
 

@@ -49,7 +49,7 @@ TEST(ParseBrightnessTest, ReadsLongestLeadingDecimalNumberAsFloat) {
 }
 
 struct reading {
-  std::optional<refusal> result;
+  std::optional<early_exit> result;
   std::string err;
   decoder_state st;
   run_settings run;
@@ -95,6 +95,9 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
       // Options stop at the first other argument: the rest are all file names.
       {{"-v", "a.raf", "-c"}, 1.0f, write_pgm8, ".pgm", true, false, 2},
       {{"a.raf", "-v", "-3", "-"}, 1.0f, write_pgm8, ".pgm", false, false, 1},
+      // "--" ends them too, and is not a file name itself; a second one is.
+      {{"--", "-v"}, 1.0f, write_pgm8, ".pgm", false, false, 2},
+      {{"-v", "-4", "--", "--", "-3"}, 1.0f, write_pgm16, ".pgm", true, false, 4},
       {{"-i", "-v", "-b", "2", "-4", "a.raf", "b.raf"}, 2.0f, write_pgm16, ".pgm", true, true, 6},
   };
   for (const Case& c : cases) {
@@ -131,7 +134,7 @@ TEST(ReadOptionsTest, RefusedCommandLinesPrintOneMessageAndGiveStatusOne) {
       {{"-b", "12.raf"}, "No files to process.\n"},
       {{"-v"}, "No files to process.\n"},
       {{"-i", "-2", "-3", "-4"}, "No files to process.\n"},
-      {{"--", "a.raf"}, "Unknown option \"--\".\n"},
+      {{"--verbose", "a.raf"}, "Unknown option \"--\".\n"},
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
       {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
       {{"-B", "2", "a.raf"}, "Unknown option \"-B\".\n"},
@@ -171,7 +174,8 @@ TEST(ReadOptionsTest, MissingArgumentsGiveUsageWithProgramName) {
     run_settings run;
     int first_file = 0;
     testing::internal::CaptureStderr();
-    const std::optional<refusal> result = read_options(c.argc, c.argv.data(), st, run, first_file);
+    const std::optional<early_exit> result =
+        read_options(c.argc, c.argv.data(), st, run, first_file);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->status, 1);

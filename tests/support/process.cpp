@@ -100,7 +100,8 @@ std::optional<std::string> missing(facility f) {
 
 namespace {
 
-// A Windows program writes "\r\n" for every "\n" of its text-mode standard error.
+// A Windows program writes "\r\n" for every "\n" of its text-mode standard error, and of its
+// standard output when that carries text.
 void unify_line_ends(std::string& text) {
   std::string unified;
   unified.reserve(text.size());
@@ -209,7 +210,10 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
   }
   if (terminal_master >= 0) close(terminal_master);
   result.exit_status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (target() == target_system::windows) unify_line_ends(result.err);
+  if (target() == target_system::windows) {
+    unify_line_ends(result.err);
+    if (options.text_stdout) unify_line_ends(result.out);
+  }
   return result;
 }
 

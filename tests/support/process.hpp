@@ -31,11 +31,14 @@ struct run_options {
   std::string argv0;
   // Give the child an empty text as argument 0 (argv0 is then not used).
   bool empty_argv0 = false;
+  // Standard output carries text, not an image: a Windows program's line ends are made "\n",
+  // as on standard error.
+  bool text_stdout = false;
 };
 
 struct run_result {
   int exit_status = -1;  // the exit code, or 128 + signal number when killed
-  std::string out;       // standard output, when captured
+  std::string out;       // standard output, when captured (see text_stdout)
   std::string err;       // standard error; with Windows line ends made "\n"
 };
 
