@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "input_state.hpp"
+#include "load/layouts.hpp"
 #include "raf_builder.hpp"
 #include "raw/byte_order.hpp"
-#include "raw/cameras.hpp"
 #include "raw/identify.hpp"
 
 namespace tesmor {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "load/layouts.hpp"
 #include "raw/cameras.hpp"
 
 namespace tesmor::fixtures {
