@@ -2,8 +2,8 @@
 
 #include "load/layouts.hpp"
 #include "load/loaders.hpp"
-#include "raw/byte_order.hpp"
-#include "raw/sample_reader.hpp"
+#include "raw/input/byte_order.hpp"
+#include "raw/input/sample_reader.hpp"
 
 namespace tesmor {
 
