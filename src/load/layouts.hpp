@@ -1,6 +1,6 @@
 // The sizes that the sample layouts fix, on the loaders' side: the loaders size their reads
 // and buffers by them, and the camera table (raw/cameras.hpp) builds its rows from them and
-// asserts that every row fits its loader.
+// asserts that its S2Pro and S3Pro rows fit their loaders.
 #pragma once
 
 #include <cstddef>
