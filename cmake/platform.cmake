@@ -50,8 +50,7 @@ target_compile_definitions(tesmor_large_files INTERFACE _FILE_OFFSET_BITS=64)
 #   the process runner of the end-to-end tests: fork, exec, pipes, a pseudo-terminal
 check_include_file_cxx(pty.h TESMOR_HAVE_PTY_H)
 check_cxx_symbol_exists(fork unistd.h TESMOR_HAVE_FORK)
-#   the fuzz target: an input in a memory file, output to a stream that only counts bytes
-check_cxx_symbol_exists(memfd_create sys/mman.h TESMOR_HAVE_MEMFD_CREATE)
+#   the fuzz target: output to a stream that only counts bytes
 check_cxx_symbol_exists(fopencookie cstdio TESMOR_HAVE_FOPENCOOKIE)
 #   the benchmark: its timer spawns each command and reads the child's peak memory, its
 #   floor reads and writes through POSIX descriptors

@@ -54,7 +54,7 @@ void write_input(const std::uint8_t* data, std::size_t size) {
   if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 
-// The writers, in the order of the letters -2, -4, -3, by the header each begins with.
+// The writer that the last input byte picks; choose() gives them the letters -2, -4 and -3.
 enum class kind { pgm8, pgm16, psd };
 
 std::uint64_t digits(std::int32_t v) { return std::to_string(v).size(); }

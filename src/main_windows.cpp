@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "front/file_loop.hpp"
-#include "raw/wide_names.hpp"
+#include "raw/input/wide_names.hpp"
 
 int wmain(int argc, wchar_t** argv) {
   // Messages name files in UTF-8; a console shows them as such.

@@ -7,7 +7,7 @@
 #include "front/messages.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
-#include "raw/input.hpp"
+#include "raw/input/raw_input.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {

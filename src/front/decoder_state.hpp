@@ -12,7 +12,7 @@
 namespace tesmor {
 
 struct decoder_state;
-class raw_input;  // the input of one conversion; see raw/input.hpp
+class raw_input;  // the input of one conversion; see raw/input/raw_input.hpp
 
 // A loader fills the raster from the input; a writer writes the raster to a stream.
 using loader_fn = void (*)(decoder_state&);

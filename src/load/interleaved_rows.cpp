@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "load/loaders.hpp"
-#include "raw/sample_reader.hpp"
+#include "raw/input/sample_reader.hpp"
 
 namespace tesmor {
 

@@ -1,4 +1,4 @@
-// The green-channel loaders, one for each layout of raw samples (raw/cameras.hpp describes
+// The green-channel loaders, one for each layout of raw samples (load/layouts.hpp describes
 // them). Each starts with the input at the sample data and assigns every raster position
 // once; samples that the file does not hold are 0.
 #pragma once

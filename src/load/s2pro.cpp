@@ -1,10 +1,9 @@
 #include <algorithm>
-#include <stdexcept>
 
+#include "load/layouts.hpp"
 #include "load/loaders.hpp"
-#include "raw/byte_order.hpp"
-#include "raw/cameras.hpp"
-#include "raw/sample_reader.hpp"
+#include "raw/input/byte_order.hpp"
+#include "raw/input/sample_reader.hpp"
 
 namespace tesmor {
 
@@ -12,7 +11,7 @@ namespace {
 
 // Raw rows gathered before they are stored, so that each raster row receives a run of 32
 // neighbouring columns, a whole cache line, at once instead of one sample per pass over the
-// whole raster; the rows come in one read of about 188 KiB.
+// whole raster; the rows come in one read of about 184 KiB.
 constexpr std::size_t block_rows = 32;
 using raw_row = std::uint16_t[s2pro_raw_row_samples];
 constexpr std::size_t prefetch_rows = 16;
@@ -39,9 +38,8 @@ void store_block(const raw_row* block, std::size_t rows, std::uint16_t* raster, 
 void load_s2pro(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
-  // Raster row i comes from sample 2 i + 1 of every raw row.
-  if (2 * height > s2pro_raw_row_samples) throw std::length_error("S2Pro raster too tall");
-
+  // Raster row i comes from sample 2 i + 1 of every raw row; the camera table asserts that
+  // its S2Pro height fits a raw row.
   const bool swap = !stored_in_host_order(st);
   raw_row block[block_rows];
   for (std::size_t first = 0; first < width; first += block_rows) {

@@ -1,18 +1,17 @@
 #include <algorithm>
-#include <stdexcept>
 
+#include "load/layouts.hpp"
 #include "load/loaders.hpp"
-#include "raw/byte_order.hpp"
-#include "raw/cameras.hpp"
-#include "raw/sample_reader.hpp"
+#include "raw/input/byte_order.hpp"
+#include "raw/input/sample_reader.hpp"
 
 namespace tesmor {
 
 namespace {
 
 constexpr std::size_t samples_per_column = s3pro_samples_per_column;
-constexpr std::size_t raw_row_capacity =
-    samples_per_column * static_cast<std::size_t>(camera_named("FinePix S3Pro").width);
+// A whole raw row: the camera table asserts that its S3Pro rows are s3pro_width wide.
+constexpr std::size_t raw_row_capacity = samples_per_column * std::size_t{s3pro_width};
 // Raw rows read at once: about 256 KiB, few system calls and still in cache for the copy.
 constexpr std::size_t rows_per_read = 30;
 
@@ -30,7 +29,6 @@ void load_s3pro(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
   const std::size_t raw_row = samples_per_column * width;
-  if (raw_row > raw_row_capacity) throw std::length_error("S3Pro raster too wide");
   const bool swap = !stored_in_host_order(st);
   std::uint16_t buffer[rows_per_read * raw_row_capacity];
   for (std::size_t first = 0; first < height; first += rows_per_read) {

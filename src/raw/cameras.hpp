@@ -1,13 +1,16 @@
-// The supported cameras: every fact of their rasters and sample layouts, named once. The
-// loaders follow the layout facts; the test files are built from them.
+// The supported cameras: every fact of their rasters, named once, and the loader of each;
+// the sizes of the sample layouts come from the loaders' side (load/layouts.hpp). The test
+// files are built from both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "front/decoder_state.hpp"
+#include "load/layouts.hpp"
 #include "load/loaders.hpp"
 
 namespace tesmor {
@@ -23,7 +26,7 @@ struct camera {
 // The table, in the order in which a model is looked up.
 inline constexpr camera cameras[] = {
     {"FinePixS2Pro", 2880, 2144, load_s2pro},  // no space after "FinePix": the camera's own text
-    {"FinePix S3Pro", 0, 2176, load_s3pro},
+    {"FinePix S3Pro", 0, s3pro_width, load_s3pro},
     {"FinePix S5000", 2156, 1472, load_interleaved_rows},
     {"FinePix S7000", 3080, 2048, load_interleaved_rows},
     {"FinePix E550", 3080, 2048, load_interleaved_rows},
@@ -49,16 +52,10 @@ constexpr const camera& camera_named(std::string_view model) {
   throw "no such camera";  // a compile-time error where it is used in a constant expression
 }
 
-// The S2Pro: raw rows of s2pro_raw_row_samples after a gap behind the sample position; raw
-// row r is raster column width - 1 - r, its odd samples going down the rows.
-inline constexpr std::int64_t s2pro_gap_bytes = 141376;
-inline constexpr std::size_t s2pro_raw_row_samples = 2944;
-// The S3Pro: a raw row holds two samples for every raster column, of which the odd one is
-// green; the odd samples of raw row r form raster row r.
-inline constexpr std::int32_t s3pro_samples_per_column = 2;
-inline constexpr std::int64_t s3pro_raw_row_bytes =
-    std::int64_t{2} * s3pro_samples_per_column * camera_named("FinePix S3Pro").width;
-// The interleaved rows of the others: raw rows of width samples, of which the odd-numbered
-// ones are the raster rows.
+// The loaders size their buffers by the layouts, so the rows of their cameras must fit: S2Pro
+// raster row i takes sample 2 i + 1 of every raw row, and an S3Pro raw row holds
+// s3pro_samples_per_column samples for each of s3pro_width columns.
+static_assert(std::cmp_less_equal(camera_named("FinePixS2Pro").set_height, s2pro_raw_row_samples));
+static_assert(camera_named("FinePix S3Pro").width == s3pro_width);
 
 }  // namespace tesmor

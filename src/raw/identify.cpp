@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "raw/cameras.hpp"
-#include "raw/input.hpp"
+#include "raw/input/raw_input.hpp"
 #include "raw/messages.hpp"
 #include "raw/scan.hpp"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "raw/byte_order.hpp"
-#include "raw/input.hpp"
+#include "raw/input/byte_order.hpp"
+#include "raw/input/raw_input.hpp"
 
 namespace tesmor {
 

@@ -1,4 +1,4 @@
-
+#include <cstdint>
 #include <cstring>
 
 #include "write/block_output.hpp"

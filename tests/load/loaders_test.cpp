@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "input_state.hpp"
+#include "load/layouts.hpp"
 #include "raf_builder.hpp"
-#include "raw/byte_order.hpp"
-#include "raw/cameras.hpp"
 #include "raw/identify.hpp"
+#include "raw/input/byte_order.hpp"
 
 namespace tesmor {
 namespace {

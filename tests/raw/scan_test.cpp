@@ -325,12 +325,6 @@ TEST(ScanTest, ChainIsFollowedFor65536DirectoriesAndNoFurther) {
   }
 }
 
-}  // namespace
-}  // namespace tesmor
-
-namespace tesmor {
-namespace {
-
 TEST(ScanTest, ScanEndsAfterAMillionEntries) {
   // Directories four bytes apart that each claim 65535 entries: their tables overlap inside
   // the file, so every entry is really read. A small directory with the Make ends the chain.

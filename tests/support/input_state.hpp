@@ -12,7 +12,7 @@
 #include "front/decoder_state.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
-#include "raw/input.hpp"
+#include "raw/input/raw_input.hpp"
 
 namespace tesmor::fixtures {
 

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "load/layouts.hpp"
 #include "raw/cameras.hpp"
+#include "raw/scan.hpp"
 
 namespace tesmor::fixtures {
 
@@ -63,7 +65,8 @@ entry text_entry(std::uint16_t tag, std::string text) {
 
 raf_file raf_file::with_camera(std::string make, std::string model) {
   raf_file f;
-  f.directories = {{text_entry(271, std::move(make)), text_entry(272, std::move(model))}};
+  f.directories = {
+      {text_entry(make_tag, std::move(make)), text_entry(model_tag, std::move(model))}};
   return f;
 }
 

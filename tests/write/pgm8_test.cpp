@@ -57,8 +57,9 @@ TEST(Pgm8WriterTest, WhiteLevelIsLowerEdgeOfBinWhereTopCountPassesOnePercent) {
       {"fewer than 100 samples: highest occupied bin", 6, 10,
        std::vector<std::uint16_t>{5000} + ramp(59, 84), 4992},
       {"a single sample", 1, 1, {4000}, 4000},
-      // 3087360 samples give a threshold of 30873: one sample more than that many in the
-      // top bin and below it is needed; the rest sit in bin 0 and show a level of 0 would.
+      // 3087360 samples give a threshold of 30873: the top bin holds exactly that many, so
+      // the one sample below it sets the level; the rest sit in bin 0, where a count that
+      // missed that sample would end, at level 0.
       {"2144 x 1440: threshold 30873", 2144, 1440,
        std::vector<std::uint16_t>(30873, 65535) + std::vector<std::uint16_t>{40000} +
            std::vector<std::uint16_t>(3087360 - 30874, 8),

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raw/system_file.hpp"
+#include "raw/input/system_file.hpp"
 
 namespace tesmor {
 

@@ -1,4 +1,4 @@
-#include "raw/byte_order.hpp"
+#include "raw/input/byte_order.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "raw/sample_reader.hpp"
+#include "raw/input/sample_reader.hpp"
 
 #include <algorithm>
 
-#include "raw/byte_order.hpp"
-#include "raw/input.hpp"
+#include "raw/input/byte_order.hpp"
+#include "raw/input/raw_input.hpp"
 
 namespace tesmor {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "raw/wide_names.hpp"
+#include "raw/input/wide_names.hpp"
 
 namespace tesmor {
 

@@ -1,8 +1,8 @@
-#include "raw/byte_order.hpp"
+#include "raw/input/byte_order.hpp"
 
 #include <bit>
 
-#include "raw/input.hpp"
+#include "raw/input/raw_input.hpp"
 
 namespace tesmor {
 

@@ -1,4 +1,4 @@
-#include "raw/input.hpp"
+#include "raw/input/raw_input.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "raw/system_file.hpp"
+#include "raw/input/system_file.hpp"
 
 namespace tesmor::system_file {
 

@@ -2,7 +2,7 @@
 // samples starting at byte p holds, for each sample wholly inside the file, its two bytes in
 // the file's order, and 0 for every other; any byte of a run past the end raises
 // samples_missing; afterwards the input stands behind the last run.
-#include "raw/sample_reader.hpp"
+#include "raw/input/sample_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input_state.hpp"
-#include "raw/byte_order.hpp"
+#include "raw/input/byte_order.hpp"
 
 namespace tesmor {
 namespace {
