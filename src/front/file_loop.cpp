@@ -7,6 +7,7 @@
 namespace tesmor {
 
 int run_command_line(int argc, const char* const* argv) {
+  system_io::hold_standard_descriptors();
   decoder_state st;
   run_settings run;
   int first_file = 0;

@@ -237,6 +237,48 @@ TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
   EXPECT_TRUE(text_of(dir / "both.out") == both);
 }
 
+// A standard descriptor that the program was started without (2>&-, >&-, <&-) is taken by
+// none of the files it opens: the image is exact, with no message inside it, and a write
+// meant for a closed descriptor fails as it would on that descriptor.
+TEST(FileLoopTest, ClosedStandardDescriptorsTakeNoFile) {
+  const std::string loading = "Loading FUJIFILM FinePix S3Pro image from a.raf...\n";
+  const std::string bad = "standard output: Bad file descriptor\n";
+  struct Case {
+    const char* name;
+    std::vector<int> closed;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // when standard error is open
+    bool converts;    // a.pgm holds a.raf's image
+  };
+  const Case cases[] = {
+      {"2>&-", {2}, {"-v", "-4", "a.raf"}, 0, "", true},
+      {"<&- >&-", {0, 1}, {"-v", "-4", "a.raf"}, 0, loading + "Writing data to a.pgm...\n", true},
+      {"<&- >&- 2>&-", {0, 1, 2}, {"-v", "-4", "a.raf"}, 0, "", true},
+      // Under -c the images fail, as they do on a closed standard output.
+      {"-c >&-", {1}, {"-c", "-4", "a.raf", "b.raf"}, 1, bad + bad, false},
+      {"-c <&- >&-", {0, 1}, {"-c", "-4", "a.raf"}, 1, bad, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    const fs::path a = s3pro_file(dir / "a.raf");
+    const fs::path b = s3pro_file(dir / "b.raf", green_b);
+    run_options options = in_dir(dir);
+    options.closed_descriptors = c.closed;
+    const run_result r = run_tesmor_keeping({a, b}, c.args, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    std::set<std::string> expected{"a.raf", "b.raf"};
+    if (c.converts) expected.insert("a.pgm");
+    EXPECT_EQ(names_in(dir.path()), expected);
+    if (c.converts) {
+      EXPECT_TRUE(text_of(dir / "a.pgm") == pgm16_of(green_a)) << "a.pgm is not a.raf's image";
+    }
+  }
+}
+
 TEST(FileLoopTest, VerboseMessagesNameTheCameraInputAndOutput) {
   temp_dir dir;
   const fs::path a = s3pro_file(dir / "raw.d/a");

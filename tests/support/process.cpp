@@ -189,6 +189,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     }
     dup2(err_pipe[1], STDERR_FILENO);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (const int fd : options.closed_descriptors) close(fd);
     if (chdir(options.working_directory.c_str()) != 0) _exit(126);
     if (options.address_space_limit) {
       const rlimit limit{*options.address_space_limit, *options.address_space_limit};

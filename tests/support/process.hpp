@@ -23,6 +23,8 @@ struct run_options {
   // /dev/null, a file), or a pseudo-terminal.
   enum class stdout_kind { pipe, path, terminal } stdout_to = stdout_kind::pipe;
   std::filesystem::path stdout_path;
+  // Standard descriptors (0, 1, 2) that the child starts without, as after 2>&-.
+  std::vector<int> closed_descriptors;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
   std::optional<unsigned long long> address_space_limit;
   // Start the child with an empty argument list, not even a program name.
