@@ -74,10 +74,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   }
   st.input_file = &input;
   if (identify_file(st) != 0) return 1;
-  if (run.identify_only) {
-    front_messages::identified(st);
-    return 0;
-  }
+  if (run.identify_only) return front_messages::identified(st) ? 0 : 1;
   if (st.writer == write_psd && (st.width > psd_max_side || st.height > psd_max_side)) {
     front_messages::too_large_for_psd(st);
     return 1;

@@ -49,8 +49,9 @@ void will_not_write_to_terminal() {
   std::fputs("Will not write an image to the terminal!\n", stderr);
 }
 
-void identified(const decoder_state& st) {
-  std::fprintf(stderr, "%s is a %s %s image.\n", st.input_name, st.make, st.model);
+bool identified(const decoder_state& st) {
+  return std::fprintf(stderr, "%s is a %s %s image.\n", st.input_name, st.make, st.model) >= 0 &&
+         std::fflush(stderr) == 0;
 }
 
 void loading(const decoder_state& st) {

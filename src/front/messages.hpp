@@ -12,7 +12,8 @@ void unknown_option_dash();  // a lone "-"
 void no_files();
 void will_not_write_to_terminal();
 
-void identified(const decoder_state& st);
+// Whether the whole line reached standard error: under -i it is the file's one product.
+bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
 void unexpected_end_of_file(const decoder_state& st);

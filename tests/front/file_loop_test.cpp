@@ -258,6 +258,8 @@ TEST(FileLoopTest, ClosedStandardDescriptorsTakeNoFile) {
       // Under -c the images fail, as they do on a closed standard output.
       {"-c >&-", {1}, {"-c", "-4", "a.raf", "b.raf"}, 1, bad + bad, false},
       {"-c <&- >&-", {0, 1}, {"-c", "-4", "a.raf"}, 1, bad, false},
+      // Under -i the identification is all there is, and it is lost.
+      {"-i 2>&-", {2}, {"-i", "a.raf"}, 1, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

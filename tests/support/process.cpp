@@ -187,7 +187,12 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
         break;
       }
     }
-    dup2(err_pipe[1], STDERR_FILENO);
+    if (options.stderr_path.empty()) {
+      dup2(err_pipe[1], STDERR_FILENO);
+    } else {
+      const int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDERR_FILENO);
+    }
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     for (const int fd : options.closed_descriptors) close(fd);
     if (chdir(options.working_directory.c_str()) != 0) _exit(126);

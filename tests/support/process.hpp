@@ -23,6 +23,8 @@ struct run_options {
   // /dev/null, a file), or a pseudo-terminal.
   enum class stdout_kind { pipe, path, terminal } stdout_to = stdout_kind::pipe;
   std::filesystem::path stdout_path;
+  // Standard error on this path (/dev/full, say) instead of the pipe that err captures.
+  std::filesystem::path stderr_path;
   // Standard descriptors (0, 1, 2) that the child starts without, as after 2>&-.
   std::vector<int> closed_descriptors;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
@@ -38,7 +40,7 @@ struct run_options {
 struct run_result {
   int exit_status = -1;  // the exit code, or 128 + signal number when killed
   std::string out;       // standard output, when captured
-  std::string err;       // standard error; with Windows line ends made "\n"
+  std::string err;       // standard error, when captured; with Windows line ends made "\n"
 };
 
 // The path of the tesmor binary under test.
