@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "front/messages.hpp"
+#include "front/run_inputs.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input.hpp"
@@ -33,12 +34,6 @@ std::string output_name_for(const char* input_name, const char* extension) {
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
   name += extension;
   return name;
-}
-
-// Opening this name for writing would empty the input itself.
-bool names_the_input(const std::string& output, const char* input,
-                     const system_file::identity& input_id) {
-  return output == input || system_file::identity_of(output.c_str()).same_file_as(input_id);
 }
 
 // Flushes the output and closes it when the conversion opened it (owned holds it then); a
@@ -103,8 +98,15 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   std::string file_name;
   if (out == nullptr) {
     file_name = output_name_for(name, run.output_extension);
-    if (names_the_input(file_name, name, input_id)) {
+    // Opening the output for writing empties it: it must be neither this input nor another
+    // input of the run, read already or still to come.
+    const system_file::identity output_id = system_file::identity_of(file_name.c_str());
+    if (file_name == name || output_id.same_file_as(input_id)) {
       front_messages::refusing_to_overwrite_input(st);
+      return 1;
+    }
+    if (run.inputs != nullptr && run.inputs->holds(output_id)) {
+      front_messages::refusing_to_overwrite_other_input(st, file_name.c_str());
       return 1;
     }
     owned.reset(system_io::open_for_writing(file_name.c_str()));

@@ -70,6 +70,11 @@ void refusing_to_overwrite_input(const decoder_state& st) {
   std::fprintf(stderr, "%s: refusing to overwrite the input file.\n", st.input_name);
 }
 
+void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name) {
+  std::fprintf(stderr, "%s: refusing to overwrite the input file %s.\n", st.input_name,
+               output_name);
+}
+
 void too_large_for_psd(const decoder_state& st) {
   std::fprintf(stderr, "%s: image too large for a PSD document.\n", st.input_name);
 }
