@@ -13,8 +13,9 @@ if [ "$(id -u)" != 0 ]; then
   exit 0
 fi
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
-# out with file(1); man-db brings man and groff.
-ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian
+# out with file(1); man-db brings man and groff; the default preset, which builds the
+# reference program, has the tests on and so needs GoogleTest to configure.
+ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian libgtest-dev
 
 work=$(mktemp -d)
 installed=no
