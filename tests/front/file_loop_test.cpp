@@ -323,6 +323,7 @@ TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
 // none of the files it opens: the image is exact, with no message inside it, and a write
 // meant for a closed descriptor fails as it would on that descriptor.
 TEST(FileLoopTest, ClosedStandardDescriptorsTakeNoFile) {
+  if (const auto why = missing(facility::closed_descriptors)) GTEST_SKIP() << *why;
   const std::string loading = "Loading FUJIFILM FinePix S3Pro image from a.raf...\n";
   const std::string bad = "standard output: Bad file descriptor\n";
   struct Case {

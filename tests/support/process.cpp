@@ -91,6 +91,9 @@ std::optional<std::string> missing(facility f) {
     case facility::program_name:
       if (launched) return "the launcher, not the test, gives the program its argument 0";
       break;
+    case facility::closed_descriptors:
+      if (windows) return "wine puts its own pipes on closed descriptors before the program starts";
+      break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
       break;

@@ -55,6 +55,7 @@ enum class facility {
   address_space_limit,  // RLIMIT_AS set before the start limits the program itself
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB
+  closed_descriptors,   // the program itself starts with standard descriptors closed
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
