@@ -7,6 +7,15 @@
 # source tarball as LICENSE.
 include(GNUInstallDirs)
 
+# The source tarball: what git tracks (see source_package.cmake); outside a git checkout the
+# source tree less what builds and runs leave in it, as .gitignore lists it. The patterns use
+# [.] for a dot, since a backslash would reach CPack's own reading of them as an escape.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-source)
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/" "/node_modules/"
+    "/data/[^/]*[.](pgm|psd)$" "/compile_commands[.]json$")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/source_package.cmake)
+
 if(WIN32)
   # The zip holds the program, the README and the licence side by side.
   install(TARGETS tesmor RUNTIME DESTINATION .)
@@ -14,9 +23,6 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  set(CPACK_SOURCE_GENERATOR TGZ)
-  set(CPACK_SOURCE_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-source)
-  set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/node_modules/")
   include(CPack)
   return()
 endif()
@@ -90,7 +96,4 @@ elseif(NOT (TESMOR_STATIC AND NOT TESMOR_SANITIZE))
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-source)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/node_modules/")
 include(CPack)

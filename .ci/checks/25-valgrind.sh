@@ -4,7 +4,8 @@
 # RelWithDebInfo build, since valgrind reads the static C library's own start-up as errors.
 # Any memcheck error or definite leak fails the test that ran it. Left out: the slow test
 # (5 GiB), the memory-limit tests, since valgrind cannot start under an address-space limit,
-# and the usage test, which reads the program's own name, which the wrapper changes.
+# the usage test, which reads the program's own name, which the wrapper changes, and the test
+# of closed standard descriptors, since valgrind does not start without standard error.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh

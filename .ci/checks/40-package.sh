@@ -13,13 +13,16 @@ if [ "$(id -u)" != 0 ]; then
   exit 0
 fi
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
-# out with file(1); man-db brings man and groff.
-ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian
+# out with file(1); man-db brings man and groff; the default preset, which builds the
+# reference program, has the tests on and so needs GoogleTest to configure.
+ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian libgtest-dev git
 
 work=$(mktemp -d)
 installed=no
+stray=
 cleanup() {
   if [ "$installed" = yes ]; then dpkg -r tesmor >/dev/null || true; fi
+  if [ -n "$stray" ]; then rm -f "$stray"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,6 +45,28 @@ fi
 [ "$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | paste -sd' ')" = \
   "./usr/bin/tesmor ./usr/share/doc/tesmor/changelog.gz ./usr/share/doc/tesmor/copyright ./usr/share/man/man1/tesmor.1.gz" ] ||
   { echo "the package holds more than the program, its page, its changelog and its licence"; exit 1; }
+echo "-- source tarball"
+# It holds what git tracks and nothing else, also when the quick start has left its image in
+# data/, and CPack reads its settings without a warning.
+if [ ! -e data/demo.pgm ]; then
+  stray=data/demo.pgm
+  printf 'P5\n1 1\n255\n\0' >"$stray"
+fi
+(cd "$build" && cpack --config CPackSourceConfig.cmake) >"$work/source.log" 2>&1 ||
+  { cat "$work/source.log"; exit 1; }
+if grep -q 'Warning' "$work/source.log"; then
+  cat "$work/source.log"
+  exit 1
+fi
+tarball=$(echo "$build"/tesmor-*-source.tar.gz)
+tar -tzf "$tarball" | grep -v '/$' | sed 's|^[^/]*/||' | sort >"$work/source.files"
+if ! git ls-files | sort | diff - "$work/source.files" >"$work/source.diff"; then
+  echo "the source tarball does not hold exactly the tracked files (< tracked, > packed):"
+  head -n 20 "$work/source.diff"
+  exit 1
+fi
+echo "$(wc -l <"$work/source.files") tracked files in $(basename "$tarball")"
+
 echo "-- lintian"
 lintian --allow-root --fail-on error,warning "$deb"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ]

@@ -56,7 +56,7 @@ seconds_since() { echo $(($(date +%s) - $1)); }
 
 echo "-- the Linux build of the tests and the reference program"
 start=$(date +%s)
-CI=true cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DTESMOR_BENCH=OFF >/dev/null
+CI=true cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DTESMOR_TESTS=ON -DTESMOR_BENCH=OFF >/dev/null
 cmake --build "$host" -j"$jobs" --target tesmor tesmor_tests tesmor_platform_cases \
   tesmor_fuzz_corpus >/dev/null
 cases=$work/cases

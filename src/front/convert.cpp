@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "front/messages.hpp"
+#include "front/run_inputs.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"
@@ -34,31 +36,23 @@ std::string output_name_for(const char* input_name, const char* extension) {
   return name;
 }
 
-// Opening this name for writing would empty the input itself.
-bool names_the_input(const std::string& output, const char* input,
-                     const system_file::identity& input_id) {
-  return output == input || system_file::identity_of(output.c_str()).same_file_as(input_id);
-}
-
-// Flushes the output and closes it unless the caller owns it; a failure on the way is
-// reported.
-bool finish_output(stream_ptr& out, bool caller_owns, const char* name) {
-  std::FILE* f = out.get();
+// Flushes the output and closes it when the conversion opened it (owned holds it then); a
+// caller's stream stays open. A failure on the way is reported.
+bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
   // A write that failed inside the writer left its reason in errno; the flush of a stream
   // already in error may report none of its own.
-  const int writer_error = std::ferror(f) ? errno : 0;
+  const int writer_error = std::ferror(out) ? errno : 0;
   errno = 0;
-  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  bool ok = std::fflush(out) == 0 && !std::ferror(out);
   int error_number = errno != 0 ? errno : writer_error;
-  if (caller_owns) {
-    std::clearerr(f);
-    out.release();
-  } else {
+  if (owned) {
     errno = 0;
-    if (std::fclose(out.release()) != 0 && ok) {
+    if (std::fclose(owned.release()) != 0 && ok) {
       ok = false;
       error_number = errno;
     }
+  } else {
+    std::clearerr(out);  // the next file's failure is its own
   }
   if (!ok) front_messages::system_error(name, error_number_or_io(error_number));
   return ok;
@@ -75,10 +69,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   }
   st.input_file = &input;
   if (identify_file(st) != 0) return 1;
-  if (run.identify_only) {
-    front_messages::identified(st);
-    return 0;
-  }
+  if (run.identify_only) return front_messages::identified(st) ? 0 : 1;
   if (st.writer == write_psd && (st.width > psd_max_side || st.height > psd_max_side)) {
     front_messages::too_large_for_psd(st);
     return 1;
@@ -99,29 +90,38 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
     status = 1;
   }
 
-  const bool caller_owns = run.output_stream != nullptr;
-  stream_ptr out;
-  std::string output_name;
-  if (caller_owns) {
-    output_name = run.output_stream_name;
-    out.reset(run.output_stream);
-  } else {
-    output_name = output_name_for(name, run.output_extension);
-    if (names_the_input(output_name, name, input_id)) {
+  // The image goes to the caller's stream, which stays the caller's on every way out of
+  // this file, or to a file of its own, which owned closes on every way out.
+  std::FILE* out = run.output_stream;
+  const char* output_name = run.output_stream_name;
+  stream_ptr owned;
+  std::string file_name;
+  if (out == nullptr) {
+    file_name = output_name_for(name, run.output_extension);
+    // Opening the output for writing empties it: it must be neither this input nor another
+    // input of the run, read already or still to come.
+    const system_file::identity output_id = system_file::identity_of(file_name.c_str());
+    if (file_name == name || output_id.same_file_as(input_id)) {
       front_messages::refusing_to_overwrite_input(st);
       return 1;
     }
-    out.reset(system_io::open_for_writing(output_name.c_str()));
-    if (!out) {
-      front_messages::system_error(output_name.c_str(), errno);
+    if (run.inputs != nullptr && run.inputs->holds(output_id)) {
+      front_messages::refusing_to_overwrite_other_input(st, file_name.c_str());
       return 1;
     }
-    prepare_output_stream(out.get());
+    owned.reset(system_io::open_for_writing(file_name.c_str()));
+    if (!owned) {
+      front_messages::system_error(file_name.c_str(), errno);
+      return 1;
+    }
+    prepare_output_stream(owned.get());
+    out = owned.get();
+    output_name = file_name.c_str();
   }
-  if (st.verbose) front_messages::writing(output_name.c_str());
+  if (st.verbose) front_messages::writing(output_name);
   errno = 0;  // so that a failed write leaves its own reason, not an earlier one
-  st.writer(st, out.get());
-  if (!finish_output(out, caller_owns, output_name.c_str())) status = 1;
+  st.writer(st, out);
+  if (!finish_output(out, std::move(owned), output_name)) status = 1;
   return status;
 }
 

@@ -18,10 +18,10 @@ class raw_input;  // the input of one conversion; see raw/input/raw_input.hpp
 using loader_fn = void (*)(decoder_state&);
 using writer_fn = void (*)(decoder_state&, std::FILE*);
 
-// Closes a stream, unless it is a standard stream or sits on descriptor 0, 1 or 2, which this
-// program never closes: those are flushed instead.
+// Owns a stream that its holder opened, and closes it. A stream that someone else opened (a
+// standard stream, a caller's) is never put in one.
 struct stream_closer {
-  void operator()(std::FILE* f) const noexcept;
+  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 using stream_ptr = std::unique_ptr<std::FILE, stream_closer>;
 

@@ -52,8 +52,9 @@ void will_not_write_to_terminal() {
   std::fputs("Will not write an image to the terminal!\n", stderr);
 }
 
-void identified(const decoder_state& st) {
-  std::fprintf(stderr, "%s is a %s %s image.\n", st.input_name, st.make, st.model);
+bool identified(const decoder_state& st) {
+  return std::fprintf(stderr, "%s is a %s %s image.\n", st.input_name, st.make, st.model) >= 0 &&
+         std::fflush(stderr) == 0;
 }
 
 void loading(const decoder_state& st) {
@@ -70,6 +71,11 @@ void unexpected_end_of_file(const decoder_state& st) {
 
 void refusing_to_overwrite_input(const decoder_state& st) {
   std::fprintf(stderr, "%s: refusing to overwrite the input file.\n", st.input_name);
+}
+
+void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name) {
+  std::fprintf(stderr, "%s: refusing to overwrite the input file %s.\n", st.input_name,
+               output_name);
 }
 
 void too_large_for_psd(const decoder_state& st) {

@@ -18,11 +18,14 @@ void unknown_option_dash();  // a lone "-"
 void no_files();
 void will_not_write_to_terminal();
 
-void identified(const decoder_state& st);
+// Whether the whole line reached standard error: under -i it is the file's one product.
+bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
 void unexpected_end_of_file(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
+// The output would be another input file of the run.
+void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name);
 void too_large_for_psd(const decoder_state& st);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);

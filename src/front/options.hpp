@@ -8,6 +8,8 @@
 
 namespace tesmor {
 
+class run_inputs;
+
 // Settings that hold for the whole run and that only the front end reads.
 struct run_settings {
   bool identify_only = false;
@@ -16,6 +18,9 @@ struct run_settings {
   std::FILE* output_stream = nullptr;
   const char* output_stream_name = "standard output";
   const char* output_extension = ".pgm";
+  // The run's input files, none of which an output may replace; null: only each file's own
+  // input is protected.
+  const run_inputs* inputs = nullptr;
 };
 
 // A command line that ends the run before any file, after its text was printed: a refusal

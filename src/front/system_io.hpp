@@ -1,10 +1,16 @@
-// The front end's side of the system: the console, and output files opened by name. One
-// source file per platform implements it.
+// The front end's side of the system: the standard descriptors, the console, and output
+// files opened by name. One source file per platform implements it.
 #pragma once
 
 #include <cstdio>
 
 namespace tesmor::system_io {
+
+// Gives each of descriptors 0, 1 and 2 that the program was started without a stand-in, so
+// that no file it opens later takes one of them and receives what is meant for a standard
+// stream (a message inside an image). A write to a stand-in fails as it would on the closed
+// descriptor. Called before anything is opened.
+void hold_standard_descriptors();
 
 // Whether the stream is an interactive console, which an image must not be sent to.
 bool is_terminal(std::FILE* stream);

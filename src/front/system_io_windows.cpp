@@ -1,6 +1,7 @@
-// Windows: standard output is put in binary mode so that no 0x0A gains a 0x0D, only a real
-// console counts as a terminal (not the NUL device or another character device), and output
-// files are opened by their UTF-16 names.
+// Windows: the C library marks descriptors 0 to 2 as taken at its start even when the process
+// has no standard handles, so no file lands on one of them. Standard output is put in binary
+// mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
+// device or another character device), and output files are opened by their UTF-16 names.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -9,6 +10,8 @@
 #include "raw/input/wide_names.hpp"
 
 namespace tesmor::system_io {
+
+void hold_standard_descriptors() {}
 
 bool is_terminal(std::FILE* stream) {
   const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

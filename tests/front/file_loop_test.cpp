@@ -131,6 +131,88 @@ TEST(FileLoopTest, OutputThatIsTheInputIsRefused) {
   }
 }
 
+// No output replaces a file that the run names as an input, whether its turn came already or
+// is still to come, by that file's own name or through a link; the file whose output it would
+// be is refused, naming that input. A name that leads to no file holds nothing to lose.
+TEST(FileLoopTest, OutputThatIsAnotherInputOfTheRunIsRefused) {
+  const std::string own = ": refusing to overwrite the input file.\n";
+  const std::string other = ": refusing to overwrite the input file ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;  // S3Pro files made before the run
+    std::function<void(const temp_dir&)> link;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::set<std::string> made;  // the files that the run adds
+  };
+  const Case cases[] = {
+      {"the input's turn came already",
+       {"k.pgm", "k.raf"},
+       nullptr,
+       {"k.pgm", "k.raf"},
+       1,
+       "k.pgm" + own + "k.raf" + other + "k.pgm.\n",
+       {}},
+      {"the input's turn is still to come",
+       {"k.raf", "k.pgm"},
+       nullptr,
+       {"-4", "k.raf", "k.pgm"},
+       1,
+       "k.raf" + other + "k.pgm.\n" + "k.pgm" + own,
+       {}},
+      {"a PSD name",
+       {"k.raf", "k.psd"},
+       nullptr,
+       {"-3", "k.raf", "k.psd"},
+       1,
+       "k.raf" + other + "k.psd.\n" + "k.psd" + own,
+       {}},
+      {"the output name is a hard link to another input",
+       {"a.raf", "b.raf"},
+       [](const temp_dir& d) { fs::create_hard_link(d / "b.raf", d / "a.pgm"); },
+       {"a.raf", "b.raf"},
+       0,
+       "a.raf" + other + "a.pgm.\n",
+       {"b.pgm"}},
+      {"the output name is a symbolic link to another input",
+       {"sub/a.raf", "b.raf"},
+       [](const temp_dir& d) { fs::create_symlink("../b.raf", d / "sub/a.pgm"); },
+       {"-4", "b.raf", "sub/a.raf"},
+       1,
+       "sub/a.raf" + other + "sub/a.pgm.\n",
+       {"b.pgm"}},
+      {"an input name that leads to no file",
+       {"a.raf"},
+       nullptr,
+       {"-4", "a.raf", "a.pgm"},
+       1,
+       "a.pgm: unsupported file format.\n",
+       {"a.pgm"}},
+      {"-c opens nothing by name",
+       {"k.raf", "k.pgm"},
+       nullptr,
+       {"-c", "k.raf", "k.pgm"},
+       0,
+       "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    std::vector<fs::path> inputs;
+    for (const std::string& name : c.inputs) inputs.push_back(s3pro_file(dir / name));
+    if (c.link) c.link(dir);
+    std::set<std::string> expected = names_in(dir.path());
+    expected.insert(c.made.begin(), c.made.end());
+
+    const run_result r = run_tesmor_keeping(inputs, c.args, in_dir(dir));
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(names_in(dir.path()), expected);
+  }
+}
+
 // Without a file of its own to write, an input of that name is no danger.
 TEST(FileLoopTest, InputNamedLikeItsOutputConvertsToStandardOutput) {
   temp_dir dir;
@@ -235,6 +317,51 @@ TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(text_of(dir / "both.out") == both);
+}
+
+// A standard descriptor that the program was started without (2>&-, >&-, <&-) is taken by
+// none of the files it opens: the image is exact, with no message inside it, and a write
+// meant for a closed descriptor fails as it would on that descriptor.
+TEST(FileLoopTest, ClosedStandardDescriptorsTakeNoFile) {
+  if (const auto why = missing(facility::closed_descriptors)) GTEST_SKIP() << *why;
+  const std::string loading = "Loading FUJIFILM FinePix S3Pro image from a.raf...\n";
+  const std::string bad = "standard output: Bad file descriptor\n";
+  struct Case {
+    const char* name;
+    std::vector<int> closed;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // when standard error is open
+    bool converts;    // a.pgm holds a.raf's image
+  };
+  const Case cases[] = {
+      {"2>&-", {2}, {"-v", "-4", "a.raf"}, 0, "", true},
+      {"<&- >&-", {0, 1}, {"-v", "-4", "a.raf"}, 0, loading + "Writing data to a.pgm...\n", true},
+      {"<&- >&- 2>&-", {0, 1, 2}, {"-v", "-4", "a.raf"}, 0, "", true},
+      // Under -c the images fail, as they do on a closed standard output.
+      {"-c >&-", {1}, {"-c", "-4", "a.raf", "b.raf"}, 1, bad + bad, false},
+      {"-c <&- >&-", {0, 1}, {"-c", "-4", "a.raf"}, 1, bad, false},
+      // Under -i the identification is all there is, and it is lost.
+      {"-i 2>&-", {2}, {"-i", "a.raf"}, 1, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    const fs::path a = s3pro_file(dir / "a.raf");
+    const fs::path b = s3pro_file(dir / "b.raf", green_b);
+    run_options options = in_dir(dir);
+    options.closed_descriptors = c.closed;
+    const run_result r = run_tesmor_keeping({a, b}, c.args, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    std::set<std::string> expected{"a.raf", "b.raf"};
+    if (c.converts) expected.insert("a.pgm");
+    EXPECT_EQ(names_in(dir.path()), expected);
+    if (c.converts) {
+      EXPECT_TRUE(text_of(dir / "a.pgm") == pgm16_of(green_a)) << "a.pgm is not a.raf's image";
+    }
+  }
 }
 
 TEST(FileLoopTest, VerboseMessagesNameTheCameraInputAndOutput) {

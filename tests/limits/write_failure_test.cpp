@@ -53,6 +53,39 @@ TEST_F(WriteFailureTest, FullStandardOutputFailsEveryFile) {
   }
 }
 
+// Under -i the line on standard error is the file's one product: a file whose line is lost
+// fails. Every other message is best-effort: a conversion whose progress messages are lost
+// still succeeds.
+TEST_F(WriteFailureTest, LostIdentificationFailsTheFile) {
+  if (const auto why = missing(facility::full_device)) GTEST_SKIP() << *why;
+  good_file("a.raf", 2);
+  struct Case {
+    std::vector<std::string> args;
+    const char* stderr_path;
+    int status;
+  };
+  const Case cases[] = {
+      {{"-i", "a.raf"}, "/dev/full", 1},
+      {{"-i", "a.raf", "a.raf"}, "/dev/full", 1},
+      {{"-i", "a.raf"}, "/dev/null", 0},  // taken whole, and thrown away as asked
+      {{"-v", "-4", "a.raf"}, "/dev/full", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " 2>" + c.stderr_path);
+    std::filesystem::remove(dir / "a.pgm");
+    run_options options;
+    options.working_directory = dir.path();
+    options.stderr_path = c.stderr_path;
+    const run_result r = run_tesmor_keeping({dir / "a.raf"}, c.args, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    const bool converts = c.args[0] != "-i";
+    EXPECT_EQ(std::filesystem::exists(dir / "a.pgm"), converts);
+    if (converts) {
+      EXPECT_EQ(std::filesystem::file_size(dir / "a.pgm"), 16u + 2u * 4352u);
+    }
+  }
+}
+
 TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
   // 64 KiB of space: the 16-bit image of 20 rows (87 KiB) does not fit. The inputs stay
   // outside; links to them inside give outputs on the small file system.

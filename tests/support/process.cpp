@@ -91,6 +91,9 @@ std::optional<std::string> missing(facility f) {
     case facility::program_name:
       if (launched) return "the launcher, not the test, gives the program its argument 0";
       break;
+    case facility::closed_descriptors:
+      if (windows) return "wine puts its own pipes on closed descriptors before the program starts";
+      break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
       break;
@@ -188,8 +191,14 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
         break;
       }
     }
-    dup2(err_pipe[1], STDERR_FILENO);
+    if (options.stderr_path.empty()) {
+      dup2(err_pipe[1], STDERR_FILENO);
+    } else {
+      const int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDERR_FILENO);
+    }
     for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (const int fd : options.closed_descriptors) close(fd);
     if (chdir(options.working_directory.c_str()) != 0) _exit(126);
     if (options.address_space_limit) {
       const rlimit limit{*options.address_space_limit, *options.address_space_limit};

@@ -23,6 +23,10 @@ struct run_options {
   // /dev/null, a file), or a pseudo-terminal.
   enum class stdout_kind { pipe, path, terminal } stdout_to = stdout_kind::pipe;
   std::filesystem::path stdout_path;
+  // Standard error on this path (/dev/full, say) instead of the pipe that err captures.
+  std::filesystem::path stderr_path;
+  // Standard descriptors (0, 1, 2) that the child starts without, as after 2>&-.
+  std::vector<int> closed_descriptors;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
   std::optional<unsigned long long> address_space_limit;
   // Start the child with an empty argument list, not even a program name.
@@ -39,7 +43,8 @@ struct run_options {
 struct run_result {
   int exit_status = -1;  // the exit code, or 128 + signal number when killed
   std::string out;       // standard output, when captured (see text_stdout)
-  std::string err;       // standard error; with Windows line ends made "\n"
+  std::string err;       // standard error, when captured; with Windows line ends made "
+"
 };
 
 // The path of the tesmor binary under test.
@@ -54,6 +59,7 @@ enum class facility {
   address_space_limit,  // RLIMIT_AS set before the start limits the program itself
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB
+  closed_descriptors,   // the program itself starts with standard descriptors closed
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f

@@ -1,0 +1,102 @@
+// The per-file conversion as the fuzz target and the benchmark call it: with a stream of
+// their own, which must stay theirs whatever happens to the file.
+#include "front/convert.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "front/decoder_state.hpp"
+#include "front/options.hpp"
+#include "process.hpp"
+#include "raf_builder.hpp"
+
+namespace tesmor {
+namespace {
+
+// A writer whose buffer cannot be had, as write_psd's under a memory limit: the header goes
+// out, then the allocation fails and the file is abandoned.
+void header_then_out_of_memory(decoder_state& st, std::FILE* out) {
+  std::fputs("8BPS", out);
+  out_of_memory(st, nullptr, out_of_memory_in::write_psd);
+}
+
+// A caller's stream that keeps what is written to it and counts how often it is closed.
+struct sink {
+  std::string bytes;
+  int closes = 0;
+};
+
+ssize_t sink_write(void* cookie, const char* data, std::size_t size) {
+  static_cast<sink*>(cookie)->bytes.append(data, size);
+  return static_cast<ssize_t>(size);
+}
+
+int sink_close(void* cookie) {
+  ++static_cast<sink*>(cookie)->closes;
+  return 0;
+}
+
+// The lowest free descriptor: the same before and after a conversion that leaks none.
+int lowest_free_descriptor() {
+  const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  close(fd);
+  return fd;
+}
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::write_file(input,
+                         fixtures::camera_file(
+                             fixtures::shape_named("FinePix S3Pro"), fixtures::order::big,
+                             [](int r, int c) { return static_cast<std::uint16_t>(r + c); }, 2)
+                             .bytes());
+    st.writer = header_then_out_of_memory;
+  }
+  // Converts the input, giving its status and what it printed.
+  int convert(std::string& err) {
+    testing::internal::CaptureStderr();
+    const int status = convert_file(st, run, input.c_str());
+    err = testing::internal::GetCapturedStderr();
+    return status;
+  }
+  fixtures::temp_dir dir;
+  const std::string input = (dir / "a.raf").string();
+  decoder_state st;
+  run_settings run;
+};
+
+TEST_F(ConvertTest, CallersStreamStaysOpenWhenTheWriterRunsOutOfMemory) {
+  sink s;
+  std::FILE* out = fopencookie(&s, "wb", {nullptr, sink_write, nullptr, sink_close});
+  ASSERT_NE(out, nullptr);
+  run.output_stream = out;
+  run.output_stream_name = "the sink";
+
+  std::string err;
+  EXPECT_EQ(convert(err), 1);
+  EXPECT_EQ(err, input + ": Out of memory in write_psd()\n");
+  // Closed here, the caller's own close would be a second one.
+  ASSERT_EQ(s.closes, 0) << "the conversion closed the caller's stream";
+  EXPECT_GE(std::fputs(" and more", out), 0);
+  EXPECT_EQ(std::fclose(out), 0);
+  EXPECT_EQ(s.closes, 1);
+  EXPECT_EQ(s.bytes, "8BPS and more");
+}
+
+TEST_F(ConvertTest, OwnOutputIsClosedWithWhatWasWrittenWhenTheWriterRunsOutOfMemory) {
+  const int free_before = lowest_free_descriptor();
+  std::string err;
+  EXPECT_EQ(convert(err), 1);
+  EXPECT_EQ(err, input + ": Out of memory in write_psd()\n");
+  EXPECT_EQ(lowest_free_descriptor(), free_before) << "the output file was left open";
+  const std::vector<std::uint8_t> kept = fixtures::read_file(dir / "a.pgm");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "8BPS");
+}
+
+}  // namespace
+}  // namespace tesmor
