@@ -43,8 +43,7 @@ struct run_options {
 struct run_result {
   int exit_status = -1;  // the exit code, or 128 + signal number when killed
   std::string out;       // standard output, when captured (see text_stdout)
-  std::string err;       // standard error, when captured; with Windows line ends made "
-"
+  std::string err;       // standard error, when captured; with Windows line ends made "\n"
 };
 
 // The path of the tesmor binary under test.
