@@ -1,7 +1,8 @@
 #include "front/messages.hpp"
 
-#include <cstdio>
 #include <cstring>
+
+#include "front/console.hpp"
 
 namespace tesmor::front_messages {
 
@@ -30,51 +31,47 @@ constexpr const char* usage_after_name[] = {
 }  // namespace
 
 void usage(const char* program_name) {
-  for (const char* line : usage_before_name) std::fprintf(stderr, "%s\n", line);
-  std::fprintf(stderr, "Usage:  %s [options] file1 file2 ...\n", program_name);
-  for (const char* line : usage_after_name) std::fprintf(stderr, "%s\n", line);
+  for (const char* line : usage_before_name) print_message("%s\n", line);
+  print_message("Usage:  %s [options] file1 file2 ...\n", program_name);
+  for (const char* line : usage_after_name) print_message("%s\n", line);
 }
 
 void requires_numeric_argument(char letter) {
-  std::fprintf(stderr, "\"-%c\" requires a numeric argument.\n", letter);
+  print_message("\"-%c\" requires a numeric argument.\n", letter);
 }
 
-void unknown_option(char letter) { std::fprintf(stderr, "Unknown option \"-%c\".\n", letter); }
+void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", letter); }
 
-void unknown_option_dash() { std::fputs("Unknown option \"-\".\n", stderr); }
+void unknown_option_dash() { print_message("Unknown option \"-\".\n"); }
 
-void no_files() { std::fputs("No files to process.\n", stderr); }
+void no_files() { print_message("No files to process.\n"); }
 
-void will_not_write_to_terminal() {
-  std::fputs("Will not write an image to the terminal!\n", stderr);
-}
+void will_not_write_to_terminal() { print_message("Will not write an image to the terminal!\n"); }
 
 void identified(const decoder_state& st) {
-  std::fprintf(stderr, "%s is a %s %s image.\n", st.input_name, st.make, st.model);
+  print_message("%s is a %s %s image.\n", st.input_name, st.make, st.model);
 }
 
 void loading(const decoder_state& st) {
-  std::fprintf(stderr, "Loading %s %s image from %s...\n", st.make, st.model, st.input_name);
+  print_message("Loading %s %s image from %s...\n", st.make, st.model, st.input_name);
 }
 
-void writing(const char* output_name) {
-  std::fprintf(stderr, "Writing data to %s...\n", output_name);
-}
+void writing(const char* output_name) { print_message("Writing data to %s...\n", output_name); }
 
 void unexpected_end_of_file(const decoder_state& st) {
-  std::fprintf(stderr, "%s: unexpected end of file.\n", st.input_name);
+  print_message("%s: unexpected end of file.\n", st.input_name);
 }
 
 void refusing_to_overwrite_input(const decoder_state& st) {
-  std::fprintf(stderr, "%s: refusing to overwrite the input file.\n", st.input_name);
+  print_message("%s: refusing to overwrite the input file.\n", st.input_name);
 }
 
 void too_large_for_psd(const decoder_state& st) {
-  std::fprintf(stderr, "%s: image too large for a PSD document.\n", st.input_name);
+  print_message("%s: image too large for a PSD document.\n", st.input_name);
 }
 
 void system_error(const char* name, int error_number) {
-  std::fprintf(stderr, "%s: %s\n", name, std::strerror(error_number));
+  print_message("%s: %s\n", name, std::strerror(error_number));
 }
 
 }  // namespace tesmor::front_messages

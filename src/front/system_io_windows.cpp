@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "front/system_io.hpp"
-#include "raw/wide_names.hpp"
+#include "front/wide_names.hpp"
 
 namespace tesmor::system_io {
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "front/wide_names.hpp"
 #include "raw/system_file.hpp"
-#include "raw/wide_names.hpp"
 
 namespace tesmor::system_file {
 

@@ -56,6 +56,25 @@ TEST(FileNamesTest, NamesBeyondAsciiOpenTheFileTheyName) {
                                                          "日本語.raf", "日本語.pgm"}));
 }
 
+// A console shows the names as they are. The Windows program once handed the console the
+// bytes of its UTF-8 text, which it showed as one character a byte ("Ð¸Ð²Ðµ...").
+TEST(FileNamesTest, NamesBeyondAsciiShowAsTheyAreOnAConsole) {
+  temp_dir dir;
+  const std::vector<fs::path> inputs = {camera(dir, "ā.raf", "FinePix S3Pro"),
+                                        camera(dir, "Привет.raf", "FinePix S3Pro"),
+                                        camera(dir, "日本語.raf", "FinePix S3Pro")};
+  run_options options = in_dir(dir);
+  options.stderr_to_terminal = true;
+  const run_result r = run_tesmor_keeping(
+      inputs, {"-v", "-i", "ā.raf", "Привет.raf", "日本語.raf", "Ёж.raf"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "ā.raf is a FUJIFILM FinePix S3Pro image.\n"
+            "Привет.raf is a FUJIFILM FinePix S3Pro image.\n"
+            "日本語.raf is a FUJIFILM FinePix S3Pro image.\n"
+            "Ёж.raf: No such file or directory\n");
+}
+
 // Where names ignore case, x.pgm is x.PGM: writing it would empty the input.
 TEST(FileNamesTest, OutputThatIsTheInputByCaseIsRefused) {
   if (target() != target_system::windows) GTEST_SKIP() << "names keep their case here";
