@@ -5,6 +5,7 @@
 #include <string>
 
 #include "front/messages.hpp"
+#include "front/stream_output.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input.hpp"
@@ -44,12 +45,15 @@ bool names_the_input(const std::string& output, const char* input,
 // reported.
 bool finish_output(stream_ptr& out, bool caller_owns, const char* name) {
   std::FILE* f = out.get();
-  // A write that failed inside the writer left its reason in errno; the flush of a stream
-  // already in error may report none of its own.
-  const int writer_error = std::ferror(f) ? errno : 0;
+  // A write that failed inside the writer left its reason; the flush of a stream already in
+  // error may report none of its own.
+  int error_number = output_failure(f);
   errno = 0;
-  bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  int error_number = errno != 0 ? errno : writer_error;
+  bool ok = error_number == 0;
+  if (std::fflush(f) != 0 || std::ferror(f)) {
+    if (ok) error_number = errno;
+    ok = false;
+  }
   if (caller_owns) {
     std::clearerr(f);
     out.release();
@@ -60,7 +64,11 @@ bool finish_output(stream_ptr& out, bool caller_owns, const char* name) {
       error_number = errno;
     }
   }
-  if (!ok) front_messages::system_error(name, error_number_or_io(error_number));
+  if (!ok) {
+    error_number = error_number_or_io(error_number);
+    if (error_number == EPIPE) system_io::closed_pipe_found();
+    front_messages::system_error(name, error_number);
+  }
   return ok;
 }
 
@@ -119,7 +127,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
     prepare_output_stream(out.get());
   }
   if (st.verbose) front_messages::writing(output_name.c_str());
-  errno = 0;  // so that a failed write leaves its own reason, not an earlier one
+  forget_output_failures();  // so that a failed write leaves its own reason, not an earlier one
   st.writer(st, out.get());
   if (!finish_output(out, caller_owns, output_name.c_str())) status = 1;
   return status;

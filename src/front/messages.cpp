@@ -1,5 +1,6 @@
 #include "front/messages.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #include "front/console.hpp"
@@ -28,7 +29,40 @@ constexpr const char* usage_after_name[] = {
     "",
 };
 
+// The system's reasons for a failure, worded as Linux words them, so that a message reads
+// the same on every system: Windows' C library words some differently ("Filename too long")
+// or not at all. These are the reasons that a failed open or write gives on Windows.
+struct error_text_row {
+  int number;
+  const char* text;
+};
+constexpr error_text_row error_texts[] = {
+    {ENOENT, "No such file or directory"},
+    {EACCES, "Permission denied"},
+    {EISDIR, "Is a directory"},
+    {ENOTDIR, "Not a directory"},
+    {ENAMETOOLONG, "File name too long"},
+    {EROFS, "Read-only file system"},
+    {ENOSPC, "No space left on device"},
+    {EFBIG, "File too large"},
+    {EPIPE, "Broken pipe"},
+    {EIO, "Input/output error"},
+    {EBADF, "Bad file descriptor"},
+    {EINVAL, "Invalid argument"},
+    {EEXIST, "File exists"},
+    {EMFILE, "Too many open files"},
+    {ENOMEM, "Cannot allocate memory"},
+    {EBUSY, "Device or resource busy"},
+};
+
 }  // namespace
+
+const char* error_text(int error_number) {
+  for (const error_text_row& row : error_texts) {
+    if (row.number == error_number) return row.text;
+  }
+  return std::strerror(error_number);
+}
 
 void usage(const char* program_name) {
   for (const char* line : usage_before_name) print_message("%s\n", line);
@@ -71,7 +105,7 @@ void too_large_for_psd(const decoder_state& st) {
 }
 
 void system_error(const char* name, int error_number) {
-  print_message("%s: %s\n", name, std::strerror(error_number));
+  print_message("%s: %s\n", name, error_text(error_number));
 }
 
 }  // namespace tesmor::front_messages
