@@ -1,6 +1,7 @@
 #include "front/file_loop.hpp"
 
 #include "front/convert.hpp"
+#include "front/file_names.hpp"
 #include "front/options.hpp"
 #include "front/system_io.hpp"
 
@@ -19,7 +20,9 @@ int run_command_line(int argc, const char* const* argv) {
   }
 
   int status = 0;
-  for (int i = first_file; i < argc; ++i) status = convert_file(st, run, argv[i]);
+  for (const std::string& name : input_file_names(argv + first_file, argc - first_file)) {
+    status = convert_file(st, run, name.c_str());
+  }
   return status;
 }
 
