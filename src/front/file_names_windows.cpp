@@ -22,6 +22,9 @@ struct search {
 
 // Adds the names that pattern stands for to names; false when it matches nothing.
 bool add_matches(const std::string& pattern, std::vector<std::string>& names) {
+  // cmd's way to ask a program for help (tesmor's is --help), never a search of the drive's
+  // root for one-letter names.
+  if (pattern == "/?") return false;
   const std::size_t folder_end = pattern.find_last_of("\\/:");
   const std::size_t name_start = folder_end == std::string::npos ? 0 : folder_end + 1;
   if (pattern.find_first_of("*?", name_start) == std::string::npos) return false;
