@@ -11,31 +11,27 @@
 #   clang-libcxx    clang with libc++, run directly
 #
 #   TESMOR_PLATFORMS     the platforms to check, in order (default: all of the above)
-#   TESMOR_HOST_BUILD    folder of the Linux build of the tests (default build-platform-host)
 #   TESMOR_PLATFORM_WORK folder of the inputs and results (default: a temporary one)
 # Each platform's part is timed; the run fails when any part of any platform fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 root=$PWD
 platforms=${TESMOR_PLATFORMS:-windows-x86_64 linux-s390x linux-aarch64 linux-i686 clang-libcxx}
-host=$root/${TESMOR_HOST_BUILD:-build-platform-host}
+host=$root/build-platform-host
 jobs=$(nproc)
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  packages=(cmake make g++ libgtest-dev)
-  for p in $platforms; do
-    case $p in
-      windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
-      linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
-      linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
-      linux-i686) packages+=(g++-i686-linux-gnu) ;;
-      clang-libcxx) packages+=(clang libc++-dev libc++abi-dev) ;;
-    esac
-  done
-  apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
-fi
+packages=("${ci_build_packages[@]}" libgtest-dev)
+for p in $platforms; do
+  case $p in
+    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
+    linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
+    linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
+    linux-i686) packages+=(g++-i686-linux-gnu) ;;
+    clang-libcxx) packages+=(clang libc++-dev libc++abi-dev) ;;
+  esac
+done
+ci_install "${packages[@]}"
 
 if [ -n "${TESMOR_PLATFORM_WORK:-}" ]; then
   work=$TESMOR_PLATFORM_WORK
@@ -56,9 +52,8 @@ seconds_since() { echo $(($(date +%s) - $1)); }
 
 echo "-- the Linux build of the tests and the reference program"
 start=$(date +%s)
-CI=true cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DTESMOR_BENCH=OFF >/dev/null
-cmake --build "$host" -j"$jobs" --target tesmor tesmor_tests tesmor_platform_cases \
-  tesmor_fuzz_corpus >/dev/null
+CI=true cmake --preset platform-host >/dev/null
+cmake --build --preset platform-host >/dev/null
 cases=$work/cases
 rm -rf "$cases"
 "$host/fuzz/tesmor_fuzz_corpus" "$cases/corpus" >/dev/null
