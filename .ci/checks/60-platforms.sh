@@ -12,6 +12,8 @@
 #
 #   TESMOR_PLATFORMS     the platforms to check, in order (default: all of the above)
 #   TESMOR_PLATFORM_WORK folder of the inputs and results (default: a temporary one)
+# Windows is also checked as its users get it: the zip of the windows-package preset,
+# unpacked and run from its folder through cmd (tests/platform/windows_zip.sh).
 # Each platform's part is timed; the run fails when any part of any platform fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -24,7 +26,8 @@ jobs=$(nproc)
 packages=("${ci_build_packages[@]}" libgtest-dev)
 for p in $platforms; do
   case $p in
-    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
+    # groff renders the zip's manual.
+    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 groff-base) ;;
     linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
     linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
     linux-i686) packages+=(g++-i686-linux-gnu) ;;
@@ -154,10 +157,30 @@ for platform in $platforms; do
   fi
   compared=$(tail -n 1 "$work/$platform-compare.log")
   echo "   $compared"
-  if [ "$platform" = windows-x86_64 ]; then WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; fi
+  compare_time=$(seconds_since "$compare_start")
+
+  zipped=""
+  if [ "$platform" = windows-x86_64 ]; then
+    zip_start=$(date +%s)
+    zip_status=ok
+    rm -rf "$work/zip"
+    mkdir -p "$work/zip"
+    # shellcheck disable=SC2086  # the launcher is a list of words
+    if ! CI=true cmake --workflow --preset windows-package --fresh >"$work/zip.log" 2>&1; then
+      zip_status="build FAILED"
+      grep -E 'error|Error' "$work/zip.log" | head -n 20 || true
+    elif ! tests/platform/windows_zip.sh "$root"/build-windows-package/tesmor-*-windows-x86_64.zip \
+         "$host/tesmor" "$work/zip" "$cases/FinePix_S3Pro-ii.raf" "$cases/FinePix_E550-mm.raf" \
+         "$cases/s9000.raf" -- $launcher; then
+      zip_status=FAILED
+    fi
+    [ "$zip_status" = ok ] || result=FAILED
+    zipped="; zip $zip_status, $(seconds_since "$zip_start")s"
+    WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  fi
 
   [ "$result" = ok ] || failed=1
-  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; $compared, $compare_status, $(seconds_since "$compare_start")s)")
+  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; $compared, $compare_status, ${compare_time}s$zipped)")
 done
 
 echo "-- platforms"
