@@ -2,9 +2,10 @@
 #   cmake --install BUILD [--prefix DIR]
 #   cpack --config BUILD/CPackConfig.cmake        tesmor_<version>_<arch>.deb on Linux,
 #                                                 tesmor-<version>-windows-x86_64.zip on Windows
+#                                                 (cmake --workflow --preset windows-package)
 #   cpack --config BUILD/CPackSourceConfig.cmake  tesmor-<version>-source.tar.gz
-# Every artefact carries the licence: the package as its copyright file, the zip and the
-# source tarball as LICENSE.
+# Every artefact carries the licence: the package as its copyright file, the zip as
+# LICENSE.txt, the source tarball as LICENSE.
 include(GNUInstallDirs)
 
 # The source tarball: what git tracks (see source_package.cmake); outside a git checkout the
@@ -17,12 +18,51 @@ set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/" "/node_modules/"
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/source_package.cmake)
 
 if(WIN32)
-  # The zip holds the program, the README and the licence side by side.
+  # The zip is a download for Windows users: one folder, named like the zip, holding the
+  # program (stripped), its README, licence and manual as text files with Windows line ends,
+  # and the demonstration file that the README's first example converts.
+  set(tesmor_windows ${PROJECT_BINARY_DIR}/windows)
+  set(tesmor_windows_text ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake)
+  set(tesmor_windows_documents ${tesmor_windows}/README.txt ${tesmor_windows}/LICENSE.txt)
+  foreach(document README.md:README.txt LICENSE:LICENSE.txt)
+    string(REPLACE ":" ";" document ${document})
+    list(GET document 1 text_name)
+    list(GET document 0 document)
+    add_custom_command(
+      OUTPUT ${tesmor_windows}/${text_name}
+      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${document}
+              -DOUT=${tesmor_windows}/${text_name} -P ${tesmor_windows_text}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${document} ${tesmor_windows_text}
+      COMMENT "Writing ${text_name}"
+      VERBATIM)
+  endforeach()
+  # The manual page as plain text, as man shows it: no bold or underline by overstriking,
+  # ASCII only.
+  find_program(TESMOR_GROFF groff)
+  if(TESMOR_GROFF)
+    add_custom_command(
+      OUTPUT ${tesmor_windows}/MANUAL.txt
+      COMMAND sh -c "\"$0\" -man -Tascii -P-cbou \"$1\" > \"$2\"" ${TESMOR_GROFF}
+              ${PROJECT_SOURCE_DIR}/man/tesmor.1 ${tesmor_windows}/MANUAL.lf
+      COMMAND ${CMAKE_COMMAND} -DIN=${tesmor_windows}/MANUAL.lf
+              -DOUT=${tesmor_windows}/MANUAL.txt -P ${tesmor_windows_text}
+      DEPENDS ${PROJECT_SOURCE_DIR}/man/tesmor.1 ${tesmor_windows_text}
+      COMMENT "Rendering the manual page as MANUAL.txt"
+      VERBATIM)
+    list(APPEND tesmor_windows_documents ${tesmor_windows}/MANUAL.txt)
+  else()
+    message(WARNING "groff not found (apt-get install groff-base): the zip has no MANUAL.txt")
+  endif()
+  add_custom_target(tesmor_windows_documents ALL DEPENDS ${tesmor_windows_documents})
+  # So that installing after building the program alone finds the documents too.
+  add_dependencies(tesmor tesmor_windows_documents)
+
   install(TARGETS tesmor RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${tesmor_windows_documents} ${PROJECT_SOURCE_DIR}/data/demo.raf DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-windows-x86_64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
 endif()

@@ -1,16 +1,12 @@
 // Windows: the arguments come as UTF-16 and go on as UTF-8, so that every name is opened and
-// printed exactly as given, whatever the console's code page.
-#include <windows.h>
-
+// printed exactly as given, whatever the code pages of the system and the console.
 #include <string>
 #include <vector>
 
 #include "front/file_loop.hpp"
-#include "raw/input/wide_names.hpp"
+#include "front/wide_names.hpp"
 
 int wmain(int argc, wchar_t** argv) {
-  // Messages name files in UTF-8; a console shows them as such.
-  SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(tesmor::utf8_text(argv[i]));
   std::vector<const char*> pointers;

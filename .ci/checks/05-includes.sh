@@ -9,7 +9,8 @@ cd "$(dirname "$0")/../.."
 # its path under src/ matches; the patterns of the record come before the rest of front/.
 floor_of() {
   case $1 in
-    front/decoder_state.* | front/kept_buffer.* | front/large_memory_*) echo record ;;
+    front/decoder_state.* | front/kept_buffer.* | front/large_memory_* | front/console* | \
+      front/stream_output* | front/system_errors* | front/wide_names*) echo record ;;
     raw/input/*) echo input ;;
     load/*) echo load ;;
     raw/*) echo raw ;;

@@ -11,31 +11,30 @@
 #   clang-libcxx    clang with libc++, run directly
 #
 #   TESMOR_PLATFORMS     the platforms to check, in order (default: all of the above)
-#   TESMOR_HOST_BUILD    folder of the Linux build of the tests (default build-platform-host)
 #   TESMOR_PLATFORM_WORK folder of the inputs and results (default: a temporary one)
+# Windows is also checked as its users get it: the zip of the windows-package preset,
+# unpacked and run from its folder through cmd (tests/platform/windows_zip.sh).
 # Each platform's part is timed; the run fails when any part of any platform fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 root=$PWD
 platforms=${TESMOR_PLATFORMS:-windows-x86_64 linux-s390x linux-aarch64 linux-i686 clang-libcxx}
-host=$root/${TESMOR_HOST_BUILD:-build-platform-host}
+host=$root/build-platform-host
 jobs=$(nproc)
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  packages=(cmake make g++ libgtest-dev)
-  for p in $platforms; do
-    case $p in
-      windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
-      linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
-      linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
-      linux-i686) packages+=(g++-i686-linux-gnu) ;;
-      clang-libcxx) packages+=(clang libc++-dev libc++abi-dev) ;;
-    esac
-  done
-  apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
-fi
+packages=("${ci_build_packages[@]}" libgtest-dev)
+for p in $platforms; do
+  case $p in
+    # groff renders the zip's manual.
+    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 groff-base) ;;
+    linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
+    linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
+    linux-i686) packages+=(g++-i686-linux-gnu) ;;
+    clang-libcxx) packages+=(clang libc++-dev libc++abi-dev) ;;
+  esac
+done
+ci_install "${packages[@]}"
 
 if [ -n "${TESMOR_PLATFORM_WORK:-}" ]; then
   work=$TESMOR_PLATFORM_WORK
@@ -56,9 +55,8 @@ seconds_since() { echo $(($(date +%s) - $1)); }
 
 echo "-- the Linux build of the tests and the reference program"
 start=$(date +%s)
-CI=true cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DTESMOR_TESTS=ON -DTESMOR_BENCH=OFF >/dev/null
-cmake --build "$host" -j"$jobs" --target tesmor tesmor_tests tesmor_platform_cases \
-  tesmor_fuzz_corpus >/dev/null
+CI=true cmake --preset platform-host >/dev/null
+cmake --build --preset platform-host >/dev/null
 cases=$work/cases
 rm -rf "$cases"
 "$host/fuzz/tesmor_fuzz_corpus" "$cases/corpus" >/dev/null
@@ -159,10 +157,30 @@ for platform in $platforms; do
   fi
   compared=$(tail -n 1 "$work/$platform-compare.log")
   echo "   $compared"
-  if [ "$platform" = windows-x86_64 ]; then WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; fi
+  compare_time=$(seconds_since "$compare_start")
+
+  zipped=""
+  if [ "$platform" = windows-x86_64 ]; then
+    zip_start=$(date +%s)
+    zip_status=ok
+    rm -rf "$work/zip"
+    mkdir -p "$work/zip"
+    # shellcheck disable=SC2086  # the launcher is a list of words
+    if ! CI=true cmake --workflow --preset windows-package --fresh >"$work/zip.log" 2>&1; then
+      zip_status="build FAILED"
+      grep -E 'error|Error' "$work/zip.log" | head -n 20 || true
+    elif ! tests/platform/windows_zip.sh "$root"/build-windows-package/tesmor-*-windows-x86_64.zip \
+         "$host/tesmor" "$work/zip" "$cases/FinePix_S3Pro-ii.raf" "$cases/FinePix_E550-mm.raf" \
+         "$cases/s9000.raf" -- $launcher; then
+      zip_status=FAILED
+    fi
+    [ "$zip_status" = ok ] || result=FAILED
+    zipped="; zip $zip_status, $(seconds_since "$zip_start")s"
+    WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  fi
 
   [ "$result" = ok ] || failed=1
-  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; $compared, $compare_status, $(seconds_since "$compare_start")s)")
+  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; $compared, $compare_status, ${compare_time}s$zipped)")
 done
 
 echo "-- platforms"

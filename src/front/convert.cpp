@@ -7,6 +7,7 @@
 
 #include "front/messages.hpp"
 #include "front/run_inputs.hpp"
+#include "front/stream_output.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"
@@ -39,12 +40,15 @@ std::string output_name_for(const char* input_name, const char* extension) {
 // Flushes the output and closes it when the conversion opened it (owned holds it then); a
 // caller's stream stays open. A failure on the way is reported.
 bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
-  // A write that failed inside the writer left its reason in errno; the flush of a stream
-  // already in error may report none of its own.
-  const int writer_error = std::ferror(out) ? errno : 0;
+  // A write that failed inside the writer left its reason; the flush of a stream already in
+  // error may report none of its own.
+  int error_number = output_failure(out);
   errno = 0;
-  bool ok = std::fflush(out) == 0 && !std::ferror(out);
-  int error_number = errno != 0 ? errno : writer_error;
+  bool ok = error_number == 0;
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    if (ok) error_number = errno;
+    ok = false;
+  }
   if (owned) {
     errno = 0;
     if (std::fclose(owned.release()) != 0 && ok) {
@@ -54,7 +58,11 @@ bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
   } else {
     std::clearerr(out);  // the next file's failure is its own
   }
-  if (!ok) front_messages::system_error(name, error_number_or_io(error_number));
+  if (!ok) {
+    error_number = error_number_or_io(error_number);
+    if (error_number == EPIPE) system_io::closed_pipe_found();
+    front_messages::system_error(name, error_number);
+  }
   return ok;
 }
 
@@ -119,7 +127,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
     output_name = file_name.c_str();
   }
   if (st.verbose) front_messages::writing(output_name);
-  errno = 0;  // so that a failed write leaves its own reason, not an earlier one
+  forget_output_failures();  // so that a failed write leaves its own reason, not an earlier one
   st.writer(st, out);
   if (!finish_output(out, std::move(owned), output_name)) status = 1;
   return status;

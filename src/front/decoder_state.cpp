@@ -1,9 +1,11 @@
 #include "front/decoder_state.hpp"
 
+#include "front/console.hpp"
+
 namespace tesmor {
 
 void report_out_of_memory(const decoder_state& st, const char* place) {
-  std::fprintf(stderr, "%s: Out of memory in %s\n", st.input_name, place);
+  print_message("%s: Out of memory in %s\n", st.input_name, place);
 }
 
 void out_of_memory(const decoder_state& st, const void* allocation, const char* place) {

@@ -1,6 +1,7 @@
 #include "front/file_loop.hpp"
 
 #include "front/convert.hpp"
+#include "front/file_names.hpp"
 #include "front/options.hpp"
 #include "front/run_inputs.hpp"
 #include "front/system_io.hpp"
@@ -20,16 +21,17 @@ int run_command_line(int argc, const char* const* argv) {
     prepare_output_stream(run.output_stream);
   }
 
+  const std::vector<std::string> names = input_file_names(argv + first_file, argc - first_file);
   // Every input is noted before the first output is written; under -i and -c nothing is
   // opened by name for writing.
   run_inputs inputs;
   if (!run.identify_only && run.output_stream == nullptr) {
-    for (int i = first_file; i < argc; ++i) inputs.add(argv[i]);
+    for (const std::string& name : names) inputs.add(name.c_str());
     run.inputs = &inputs;
   }
 
   int status = 0;
-  for (int i = first_file; i < argc; ++i) status = convert_file(st, run, argv[i]);
+  for (const std::string& name : names) status = convert_file(st, run, name.c_str());
   return status;
 }
 

@@ -1,7 +1,11 @@
 #include "front/messages.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "front/console.hpp"
 
 namespace tesmor::front_messages {
 
@@ -27,63 +31,97 @@ constexpr const char* usage_after_name[] = {
     "",
 };
 
+// The system's reasons for a failure, worded as Linux words them, so that a message reads
+// the same on every system: Windows' C library words some differently ("Filename too long")
+// or not at all. These are the reasons that a failed open or write gives on Windows.
+struct error_text_row {
+  int number;
+  const char* text;
+};
+constexpr error_text_row error_texts[] = {
+    {ENOENT, "No such file or directory"},
+    {EACCES, "Permission denied"},
+    {EISDIR, "Is a directory"},
+    {ENOTDIR, "Not a directory"},
+    {ENAMETOOLONG, "File name too long"},
+    {EROFS, "Read-only file system"},
+    {ENOSPC, "No space left on device"},
+    {EFBIG, "File too large"},
+    {EPIPE, "Broken pipe"},
+    {EIO, "Input/output error"},
+    {EBADF, "Bad file descriptor"},
+    {EINVAL, "Invalid argument"},
+    {EEXIST, "File exists"},
+    {EMFILE, "Too many open files"},
+    {ENOMEM, "Cannot allocate memory"},
+    {EBUSY, "Device or resource busy"},
+};
+
 }  // namespace
 
+const char* error_text(int error_number) {
+  for (const error_text_row& row : error_texts) {
+    if (row.number == error_number) return row.text;
+  }
+  return std::strerror(error_number);
+}
+
 void usage(std::FILE* to, const char* program_name) {
-  for (const char* line : usage_before_name) std::fprintf(to, "%s\n", line);
-  std::fprintf(to, "Usage:  %s [options] file1 file2 ...\n", program_name);
-  for (const char* line : usage_after_name) std::fprintf(to, "%s\n", line);
+  std::string text;
+  for (const char* line : usage_before_name) (text += line) += '\n';
+  ((text += "Usage:  ") += program_name) += " [options] file1 file2 ...\n";
+  for (const char* line : usage_after_name) (text += line) += '\n';
+  // On standard error it is a message like any other; --help puts it on standard output.
+  if (to == stderr) {
+    print_message("%s", text.c_str());
+  } else {
+    std::fputs(text.c_str(), to);
+  }
 }
 
 // The build gives the project's version, so that it is written in one place.
 void version() { std::fputs("tesmor " TESMOR_VERSION "\n", stdout); }
 
 void requires_numeric_argument(char letter) {
-  std::fprintf(stderr, "\"-%c\" requires a numeric argument.\n", letter);
+  print_message("\"-%c\" requires a numeric argument.\n", letter);
 }
 
-void unknown_option(char letter) { std::fprintf(stderr, "Unknown option \"-%c\".\n", letter); }
+void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", letter); }
 
-void unknown_option_dash() { std::fputs("Unknown option \"-\".\n", stderr); }
+void unknown_option_dash() { print_message("Unknown option \"-\".\n"); }
 
-void no_files() { std::fputs("No files to process.\n", stderr); }
+void no_files() { print_message("No files to process.\n"); }
 
-void will_not_write_to_terminal() {
-  std::fputs("Will not write an image to the terminal!\n", stderr);
-}
+void will_not_write_to_terminal() { print_message("Will not write an image to the terminal!\n"); }
 
 bool identified(const decoder_state& st) {
-  return std::fprintf(stderr, "%s is a %s %s image.\n", st.input_name, st.make, st.model) >= 0 &&
-         std::fflush(stderr) == 0;
+  return print_message("%s is a %s %s image.\n", st.input_name, st.make, st.model);
 }
 
 void loading(const decoder_state& st) {
-  std::fprintf(stderr, "Loading %s %s image from %s...\n", st.make, st.model, st.input_name);
+  print_message("Loading %s %s image from %s...\n", st.make, st.model, st.input_name);
 }
 
-void writing(const char* output_name) {
-  std::fprintf(stderr, "Writing data to %s...\n", output_name);
-}
+void writing(const char* output_name) { print_message("Writing data to %s...\n", output_name); }
 
 void unexpected_end_of_file(const decoder_state& st) {
-  std::fprintf(stderr, "%s: unexpected end of file.\n", st.input_name);
+  print_message("%s: unexpected end of file.\n", st.input_name);
 }
 
 void refusing_to_overwrite_input(const decoder_state& st) {
-  std::fprintf(stderr, "%s: refusing to overwrite the input file.\n", st.input_name);
+  print_message("%s: refusing to overwrite the input file.\n", st.input_name);
 }
 
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name) {
-  std::fprintf(stderr, "%s: refusing to overwrite the input file %s.\n", st.input_name,
-               output_name);
+  print_message("%s: refusing to overwrite the input file %s.\n", st.input_name, output_name);
 }
 
 void too_large_for_psd(const decoder_state& st) {
-  std::fprintf(stderr, "%s: image too large for a PSD document.\n", st.input_name);
+  print_message("%s: image too large for a PSD document.\n", st.input_name);
 }
 
 void system_error(const char* name, int error_number) {
-  std::fprintf(stderr, "%s: %s\n", name, std::strerror(error_number));
+  print_message("%s: %s\n", name, error_text(error_number));
 }
 
 }  // namespace tesmor::front_messages

@@ -29,5 +29,7 @@ void refusing_to_overwrite_other_input(const decoder_state& st, const char* outp
 void too_large_for_psd(const decoder_state& st);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
+// The reason for an error number, in the same words on every system.
+const char* error_text(int error_number);
 
 }  // namespace tesmor::front_messages

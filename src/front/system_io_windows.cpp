@@ -1,13 +1,19 @@
 // Windows: the C library marks descriptors 0 to 2 as taken at its start even when the process
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
-// device or another character device), and output files are opened by their UTF-16 names.
+// device or another character device), output files are opened by their UTF-16 names with the
+// system's own reason for a failure, and a closed pipe ends the process as the signal does on
+// POSIX.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdlib>
+
+#include "front/system_errors.hpp"
 #include "front/system_io.hpp"
-#include "raw/input/wide_names.hpp"
+#include "front/wide_names.hpp"
 
 namespace tesmor::system_io {
 
@@ -21,6 +27,32 @@ bool is_terminal(std::FILE* stream) {
 
 void use_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
-std::FILE* open_for_writing(const char* name) { return _wfopen(wide_name(name).c_str(), L"wb"); }
+std::FILE* open_for_writing(const char* name) {
+  const std::wstring wide = wide_name(name);
+  const HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD failure = GetLastError();
+    // The system refuses a folder as it refuses a file it may not write; Linux tells them apart.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    errno = failure == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                ? EISDIR
+                : error_number_of(failure);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), 0);
+  if (fd < 0) {
+    CloseHandle(h);
+    errno = EMFILE;
+    return nullptr;
+  }
+  _setmode(fd, _O_BINARY);
+  std::FILE* f = _fdopen(fd, "wb");
+  if (f == nullptr) _close(fd);
+  return f;
+}
+
+void closed_pipe_found() { std::exit(128 + 13); }
 
 }  // namespace tesmor::system_io

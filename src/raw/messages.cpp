@@ -1,15 +1,15 @@
 #include "raw/messages.hpp"
 
-#include <cstdio>
+#include "front/console.hpp"
 
 namespace tesmor::raw_messages {
 
 void unsupported_format(const decoder_state& st) {
-  std::fprintf(stderr, "%s: unsupported file format.\n", st.input_name);
+  print_message("%s: unsupported file format.\n", st.input_name);
 }
 
 void not_supported(const decoder_state& st) {
-  std::fprintf(stderr, "%s: %s %s is not supported.\n", st.input_name, st.make, st.model);
+  print_message("%s: %s %s is not supported.\n", st.input_name, st.make, st.model);
 }
 
 }  // namespace tesmor::raw_messages

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "front/stream_output.hpp"
+
 namespace tesmor {
 
 // 256 KiB: large enough for few system calls, small enough to stay in cache while filled.
@@ -19,13 +21,13 @@ inline constexpr std::size_t output_block_bytes = std::size_t{1} << 18;
 inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FILE* out) {
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(output_block_bytes, count - done);
-    std::fwrite(bytes + done, 1, n, out);
+    write_output(out, bytes + done, n);
     done += n;
   }
 }
 
 // A block being filled: a writer puts its bytes straight into the free part and commits them;
-// a full block goes to the stream. Failed writes show in the stream's error state.
+// a full block goes to the stream. Failed writes show in output_failure.
 class block_output {
  public:
   explicit block_output(std::FILE* out) : out_(out) {}
@@ -55,7 +57,7 @@ class block_output {
 
  private:
   void send() {
-    if (used_ > 0) std::fwrite(block_, 1, used_, out_);
+    if (used_ > 0) write_output(out_, block_, used_);
     used_ = 0;
   }
 

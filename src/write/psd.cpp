@@ -37,7 +37,7 @@ void write_psd(decoder_state& st, std::FILE* out) {
   const std::size_t count = st.sample_count();
   auto* document = static_cast<unsigned char*>(st.psd_memory.take(psd_header_size + 2 * count));
   if (document == nullptr) {
-    std::fwrite(header, 1, sizeof header, out);  // the output keeps the header alone
+    write_output(out, header, sizeof header);  // the output keeps the header alone
     out_of_memory(st, document, out_of_memory_in::write_psd);
     return;  // not reached: the report ends the file
   }

@@ -1,5 +1,6 @@
-// The output writers. Each writes the whole raster to an open stream and leaves the stream
-// open; failed writes show in the stream's error state, which the caller checks.
+// The output writers. Each writes the whole raster to an open stream without a buffer of its
+// own, through write_output, and leaves the stream open; the caller learns of a failed write
+// from output_failure (front/stream_output.hpp).
 #pragma once
 
 #include <cstdint>

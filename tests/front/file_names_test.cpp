@@ -56,6 +56,77 @@ TEST(FileNamesTest, NamesBeyondAsciiOpenTheFileTheyName) {
                                                          "日本語.raf", "日本語.pgm"}));
 }
 
+// A console shows the names as they are. The Windows program once handed the console the
+// bytes of its UTF-8 text, which it showed as one character a byte ("Ð¸Ð²Ðµ...").
+TEST(FileNamesTest, NamesBeyondAsciiShowAsTheyAreOnAConsole) {
+  temp_dir dir;
+  const std::vector<fs::path> inputs = {camera(dir, "ā.raf", "FinePix S3Pro"),
+                                        camera(dir, "Привет.raf", "FinePix S3Pro"),
+                                        camera(dir, "日本語.raf", "FinePix S3Pro")};
+  run_options options = in_dir(dir);
+  options.stderr_to_terminal = true;
+  const run_result r = run_tesmor_keeping(
+      inputs, {"-v", "-i", "ā.raf", "Привет.raf", "日本語.raf", "Ёж.raf"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "ā.raf is a FUJIFILM FinePix S3Pro image.\n"
+            "Привет.raf is a FUJIFILM FinePix S3Pro image.\n"
+            "日本語.raf is a FUJIFILM FinePix S3Pro image.\n"
+            "Ёж.raf: No such file or directory\n");
+}
+
+// cmd and PowerShell hand a wildcard to the program as it was typed, and a Windows program
+// expands it itself; it once took "*.RAF" for a name ("*.RAF: Invalid argument"). A POSIX
+// shell expands it before the program starts, so there the same argument is a name.
+TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
+  temp_dir dir;
+  fs::create_directory(dir / "shots");
+  std::vector<fs::path> inputs;
+  for (const char* name :
+       {"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf", "shots/B.raf", "shots/a.raf"}) {
+    inputs.push_back(camera(dir, name, "FinePix S3Pro"));
+  }
+  write_file(dir / "notes.txt", {'h', 'i', '\n'});
+  const auto lines = [](std::initializer_list<const char*> names) {
+    std::string text;
+    for (const char* name : names)
+      text += std::string(name) + " is a FUJIFILM FinePix S3Pro image.\n";
+    return text;
+  };
+  const std::string no_file = ": No such file or directory\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string windows_err;
+    int windows_status;
+    std::string linux_err;
+  } cases[] = {
+      // Case is ignored; the matches come in the order of their code units.
+      {{"*.RAF"},
+       lines({"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf"}),
+       0,
+       "*.RAF" + no_file},
+      {{"DSCF000?.RAF"}, lines({"DSCF0001.RAF", "DSCF0002.RAF"}), 0, "DSCF000?.RAF" + no_file},
+      // The folder part stays as given, either separator; a folder's "." and ".." are no
+      // matches.
+      {{"shots\\*.raf"}, lines({"shots\\B.raf", "shots\\a.raf"}), 0, "shots\\*.raf" + no_file},
+      {{"shots/*"}, lines({"shots/B.raf", "shots/a.raf"}), 0, "shots/*" + no_file},
+      // Arguments keep their order; a pattern that matches nothing stays a name, and fails.
+      {{"z.raf", "*.xyz", "DSCF001?.RAF"},
+       lines({"z.raf"}) + "*.xyz" + no_file + lines({"DSCF0010.RAF"}),
+       0,
+       lines({"z.raf"}) + "*.xyz" + no_file + "DSCF001?.RAF" + no_file},
+  };
+  const bool windows = target() == target_system::windows;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {"-i"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const run_result r = run_tesmor_keeping(inputs, args, in_dir(dir));
+    EXPECT_EQ(r.err, windows ? c.windows_err : c.linux_err);
+    EXPECT_EQ(r.exit_status, windows ? c.windows_status : 1);
+  }
+}
+
 // Where names ignore case, x.pgm is x.PGM: writing it would empty the input.
 TEST(FileNamesTest, OutputThatIsTheInputByCaseIsRefused) {
   if (target() != target_system::windows) GTEST_SKIP() << "names keep their case here";

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <set>
 
 #include "process.hpp"
@@ -15,12 +14,6 @@ namespace tesmor::fixtures {
 namespace {
 
 std::uint16_t pattern(int row, int col) { return static_cast<std::uint16_t>(row * 31 + col); }
-
-// The reason as the program's platform words it: Windows' C library says "Permission denied"
-// for every open that the file system refuses.
-std::string reason(const char* on_linux, const char* on_windows) {
-  return target() == target_system::windows ? on_windows : on_linux;
-}
 
 class WriteFailureTest : public ::testing::Test {
  protected:
@@ -98,20 +91,13 @@ TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
 
   run_options options;
   options.working_directory = dir.path();
-  // Under wine, whose C library leaves an earlier error number after a short write, only
-  // the failure itself can be checked; Windows' own C library says "No space left on device".
-  const auto full = [](const std::string& err) {
-    if (target() == target_system::windows) {
-      EXPECT_EQ(err.rfind("small/big.pgm: ", 0), 0u) << err;
-      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    } else {
-      EXPECT_EQ(err, "small/big.pgm: No space left on device\n");
-    }
-  };
+  // The Windows program once took the reason from its C library, which keeps none for a
+  // write that the system cut short, and said "Invalid argument" under wine.
+  const std::string full = "small/big.pgm: No space left on device\n";
   const run_result r =
       run_tesmor_keeping({big, next}, {"-4", "small/big.raf", "next.raf"}, options);
   EXPECT_EQ(r.exit_status, 0);
-  full(r.err);
+  EXPECT_EQ(r.err, full);
   // The partial output stays in place; the next file converts in full.
   EXPECT_TRUE(std::filesystem::exists(small / "big.pgm"));
   EXPECT_LT(std::filesystem::file_size(small / "big.pgm"), 20u * 4352u);
@@ -121,7 +107,63 @@ TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
   const run_result last =
       run_tesmor_keeping({big, next}, {"-4", "next.raf", "small/big.raf"}, options);
   EXPECT_EQ(last.exit_status, 1);
-  full(last.err);
+  EXPECT_EQ(last.err, full);
+}
+
+// Standard output on a file system that fills up: each image fails with the system's reason,
+// and the next one finds no room either.
+TEST_F(WriteFailureTest, FullFileSystemUnderStandardOutputFailsEveryFile) {
+  const std::filesystem::path small = dir / "small";
+  scoped_tmpfs fs(small, "size=64k");
+  if (!fs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << fs.reason();
+  const auto a = good_file("a.raf", 20);
+  const auto b = good_file("b.raf", 2);
+  run_options options;
+  options.working_directory = dir.path();
+  options.stdout_to = run_options::stdout_kind::path;
+  options.stdout_path = small / "out.pgm";
+  const run_result r = run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "b.raf"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "standard output: No space left on device\n"
+            "standard output: No space left on device\n");
+  EXPECT_EQ(std::filesystem::file_size(small / "out.pgm"), 64u << 10);
+}
+
+// A pipe whose reader has gone. The system ends a POSIX program at its first write there,
+// without a word, by SIGPIPE (a shell shows the status 128 + 13); only where the parent made
+// it ignore the signal does the program see the failure, and report it for each file. Windows
+// has no such signal: the program there ends as a POSIX one does by default. It once went on,
+// saying "standard output: Invalid argument" for each file.
+TEST_F(WriteFailureTest, PipeClosedByItsReaderEndsTheRunAsTheSignalDoes) {
+  good_file("a.raf", 2);
+  good_file("b.raf", 2);
+  const std::string first =
+      "Loading FUJIFILM FinePix S3Pro image from a.raf...\nWriting data to standard output...\n";
+  const std::string second =
+      "Loading FUJIFILM FinePix S3Pro image from b.raf...\nWriting data to standard output...\n";
+  const bool windows = target() == target_system::windows;
+  struct Case {
+    bool ignore_sigpipe;
+    int status;
+    std::string err;
+  } cases[] = {
+      {false, 128 + 13, first},
+      {true, windows ? 128 + 13 : 1,
+       windows
+           ? first
+           : first + "standard output: Broken pipe\n" + second + "standard output: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE by default");
+    run_options options;
+    options.working_directory = dir.path();
+    options.stdout_to = run_options::stdout_kind::closed_pipe;
+    options.ignore_sigpipe = c.ignore_sigpipe;
+    const run_result r = run_tesmor({"-v", "-c", "a.raf", "b.raf"}, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
@@ -147,6 +189,8 @@ TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
   const run_result r =
       run_tesmor_keeping({input}, {"locked/in.raf", "in.raf", "locked/in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
+  // wine gives the Windows program a read-only mount as a refused access, so it can say no
+  // more than that; Windows itself tells a write-protected volume apart.
   if (target() == target_system::windows) reason = "Permission denied";
   EXPECT_EQ(r.err, "locked/in.pgm: " + reason + "\nlocked/in.pgm: " + reason + "\n");
   EXPECT_EQ(names_in(locked), (std::set<std::string>{"in.raf"}));
@@ -161,7 +205,8 @@ TEST_F(WriteFailureTest, OutputNameTakenByAFolderFailsTheFile) {
   options.working_directory = dir.path();
   const run_result r = run_tesmor_keeping({input}, {"in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "in.pgm: " + reason("Is a directory", "Permission denied") + "\n");
+  // The Windows program once said "Permission denied", as its C library does.
+  EXPECT_EQ(r.err, "in.pgm: Is a directory\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "in.pgm"));
 }
 

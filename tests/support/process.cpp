@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +116,31 @@ void unify_line_ends(std::string& text) {
   text = std::move(unified);
 }
 
+// What a terminal shows of the bytes a program sent it: the text, with every line ended by
+// "\n". Of the control sequences (wine's console sends some), a move to the right stands for
+// blanks; the others (the cursor shown or hidden, a line cleared) show nothing.
+std::string shown_on_terminal(const std::string& bytes) {
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r') continue;
+    if (c != '\x1b' || i + 1 == bytes.size()) {
+      shown += c;
+      continue;
+    }
+    if (bytes[i + 1] != '[') continue;
+    std::size_t end = i + 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (end == bytes.size()) break;
+    if (bytes[end] == 'C') {
+      const std::string count = bytes.substr(i + 2, end - i - 2);
+      shown.append(count.empty() ? 1 : std::stoul(count), ' ');
+    }
+    i = end;
+  }
+  return shown;
+}
+
 void drain(int out_fd, int err_fd, run_result& result) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
@@ -165,16 +191,27 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
   argv.push_back(nullptr);
 
   int out_pipe[2] = {-1, -1};
-  int err_pipe[2];
-  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  if (options.stdout_to == run_options::stdout_kind::pipe && pipe(out_pipe) != 0) {
-    throw std::runtime_error("pipe");
+  int err_pipe[2] = {-1, -1};
+  const bool out_piped = options.stdout_to == run_options::stdout_kind::pipe ||
+                         options.stdout_to == run_options::stdout_kind::closed_pipe;
+  if (out_piped && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+  if (options.stdout_to == run_options::stdout_kind::closed_pipe) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
   }
   int terminal_master = -1;
   int terminal_slave = -1;
   if (options.stdout_to == run_options::stdout_kind::terminal &&
       openpty(&terminal_master, &terminal_slave, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty");
+  }
+  // Standard error on a terminal is read from the terminal's other side, as a pipe would be.
+  if (options.stderr_to_terminal) {
+    if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty");
+    }
+  } else if (pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe");
   }
 
   const pid_t pid = fork();
@@ -183,7 +220,8 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     const int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, STDIN_FILENO);
     switch (options.stdout_to) {
-      case run_options::stdout_kind::pipe: dup2(out_pipe[1], STDOUT_FILENO); break;
+      case run_options::stdout_kind::pipe:
+      case run_options::stdout_kind::closed_pipe: dup2(out_pipe[1], STDOUT_FILENO); break;
       case run_options::stdout_kind::terminal: dup2(terminal_slave, STDOUT_FILENO); break;
       case run_options::stdout_kind::path: {
         const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -204,6 +242,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
       const rlimit limit{*options.address_space_limit, *options.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);
     _exit(127);
@@ -219,10 +258,12 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
   }
   if (terminal_master >= 0) close(terminal_master);
   result.exit_status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (target() == target_system::windows) {
+  if (options.stderr_to_terminal) {
+    result.err = shown_on_terminal(result.err);
+  } else if (target() == target_system::windows) {
     unify_line_ends(result.err);
-    if (options.text_stdout) unify_line_ends(result.out);
   }
+  if (target() == target_system::windows && options.text_stdout) unify_line_ends(result.out);
   return result;
 }
 

@@ -20,13 +20,19 @@ namespace tesmor::fixtures {
 struct run_options {
   std::filesystem::path working_directory = ".";
   // Where standard output goes: captured through a pipe by default, or a path (/dev/full,
-  // /dev/null, a file), or a pseudo-terminal.
-  enum class stdout_kind { pipe, path, terminal } stdout_to = stdout_kind::pipe;
+  // /dev/null, a file), or a pseudo-terminal, or a pipe whose reader has closed it already.
+  enum class stdout_kind { pipe, path, terminal, closed_pipe } stdout_to = stdout_kind::pipe;
   std::filesystem::path stdout_path;
   // Standard error on this path (/dev/full, say) instead of the pipe that err captures.
   std::filesystem::path stderr_path;
   // Standard descriptors (0, 1, 2) that the child starts without, as after 2>&-.
   std::vector<int> closed_descriptors;
+  // Standard error on a pseudo-terminal instead of a pipe: run_result::err then holds the text
+  // that the terminal shows.
+  bool stderr_to_terminal = false;
+  // The child starts with SIGPIPE ignored, as some parents leave it, instead of its default
+  // action, as a shell leaves it.
+  bool ignore_sigpipe = false;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
   std::optional<unsigned long long> address_space_limit;
   // Start the child with an empty argument list, not even a program name.

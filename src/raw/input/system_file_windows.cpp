@@ -1,15 +1,11 @@
 // Windows: names are UTF-8 on the program's side and UTF-16 on the system's, files are read
 // with ReadFile at 64-bit positions, and a file is known by its volume serial number and file
 // index, which every name of it shares (hard links, symbolic links, another case).
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
-#include <cerrno>
-#include <climits>
-
+#include "front/system_errors.hpp"
+#include "front/wide_names.hpp"
 #include "raw/input/system_file.hpp"
-#include "raw/input/wide_names.hpp"
 
 namespace tesmor::system_file {
 
@@ -24,17 +20,6 @@ identity identity_from(HANDLE h) {
           true};
 }
 
-// The C library's error number for a failed open, so that the report reads as for any other
-// open of the program.
-int open_error(const wchar_t* name) {
-  const int fd = _wopen(name, _O_RDONLY | _O_BINARY);
-  if (fd >= 0) {
-    _close(fd);
-    return EACCES;
-  }
-  return errno;
-}
-
 }  // namespace
 
 opened open_for_reading(const char* name) {
@@ -45,7 +30,7 @@ opened open_for_reading(const char* name) {
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    result.error = open_error(wide.c_str());
+    result.error = error_number_of(GetLastError());
     return result;
   }
   result.file = reinterpret_cast<handle>(h);

@@ -1,17 +1,23 @@
 #include <windows.h>
 
-#include "raw/input/wide_names.hpp"
+#include <climits>
+#include <cstring>
+
+#include "front/wide_names.hpp"
 
 namespace tesmor {
 
-std::wstring wide_name(const char* name) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+std::wstring wide_text(const char* text, std::size_t size) {
+  if (size == 0 || size > INT_MAX) return {};
+  const int bytes = static_cast<int>(size);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
   if (n <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), n);
-  wide.resize(static_cast<std::size_t>(n - 1));
+  MultiByteToWideChar(CP_UTF8, 0, text, bytes, wide.data(), n);
   return wide;
 }
+
+std::wstring wide_name(const char* name) { return wide_text(name, std::strlen(name)); }
 
 std::string utf8_text(const wchar_t* text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
