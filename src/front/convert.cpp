@@ -78,8 +78,8 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   st.input_file = &input;
   if (identify_file(st) != 0) return 1;
   if (run.identify_only) return front_messages::identified(st) ? 0 : 1;
-  if (st.writer == write_psd && (st.width > psd_max_side || st.height > psd_max_side)) {
-    front_messages::too_large_for_psd(st);
+  if (st.width > run.max_side || st.height > run.max_side) {
+    front_messages::too_large_for_format(st);
     return 1;
   }
 
@@ -134,8 +134,6 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
 }
 
 }  // namespace
-
-void prepare_output_stream(std::FILE* out) { std::setvbuf(out, nullptr, _IONBF, 0); }
 
 int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   try {

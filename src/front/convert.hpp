@@ -16,8 +16,4 @@ namespace tesmor {
 // sizes).
 int convert_file(decoder_state& st, const run_settings& run, const char* name);
 
-// Readies a stream for the writers before anything is written to it: they hand it whole
-// aligned blocks, which a stream buffer would only split and copy, so it gets none.
-void prepare_output_stream(std::FILE* out);
-
 }  // namespace tesmor

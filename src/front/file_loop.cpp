@@ -5,6 +5,7 @@
 #include "front/options.hpp"
 #include "front/run_inputs.hpp"
 #include "front/system_io.hpp"
+#include "write/writers.hpp"
 
 namespace tesmor {
 

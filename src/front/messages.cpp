@@ -116,7 +116,7 @@ void refusing_to_overwrite_other_input(const decoder_state& st, const char* outp
   print_message("%s: refusing to overwrite the input file %s.\n", st.input_name, output_name);
 }
 
-void too_large_for_psd(const decoder_state& st) {
+void too_large_for_format(const decoder_state& st) {
   print_message("%s: image too large for a PSD document.\n", st.input_name);
 }
 

@@ -17,16 +17,18 @@ namespace {
 
 constexpr const char* default_program_name = "tesmor";
 
+// A writer, the extension of its files, and the most rows and columns its format holds.
 struct writer_option {
   char letter;
   writer_fn writer;
   const char* extension;
+  std::int32_t max_side;
 };
 
 constexpr writer_option writer_options[] = {
-    {'2', write_pgm8, ".pgm"},
-    {'3', write_psd, ".psd"},
-    {'4', write_pgm16, ".pgm"},
+    {'2', write_pgm8, ".pgm", no_side_limit},
+    {'3', write_psd, ".psd", psd_max_side},
+    {'4', write_pgm16, ".pgm", no_side_limit},
 };
 
 bool begins_with_digit(const char* text) { return *text >= '0' && *text <= '9'; }
@@ -67,8 +69,12 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
     front_messages::usage(stderr, program_name);
     return early_exit{1};
   }
-  st.writer = writer_options[0].writer;
-  run.output_extension = writer_options[0].extension;
+  const auto choose = [&](const writer_option& option) {
+    st.writer = option.writer;
+    run.output_extension = option.extension;
+    run.max_side = option.max_side;
+  };
+  choose(writer_options[0]);
   // Past the last argument every look finds an empty text, which is neither an option
   // nor a number.
   const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
@@ -113,8 +119,7 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
       front_messages::unknown_option(letter);
       return early_exit{1};
     }
-    st.writer = chosen->writer;
-    run.output_extension = chosen->extension;
+    choose(*chosen);
   }
 
   if (cursor >= argc) {

@@ -1,6 +1,7 @@
 // The command line: options first, then the input files.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -18,6 +19,8 @@ struct run_settings {
   std::FILE* output_stream = nullptr;
   const char* output_stream_name = "standard output";
   const char* output_extension = ".pgm";
+  // The most rows and columns that the chosen writer's format holds.
+  std::int32_t max_side = INT32_MAX;
   // The run's input files, none of which an output may replace; null: only each file's own
   // input is protected.
   const run_inputs* inputs = nullptr;
