@@ -11,8 +11,12 @@ namespace tesmor::fixtures {
 namespace {
 
 // The S2Pro's raw rows start 141376 bytes, 70688 samples, behind the sample position and
-// hold 2944 samples each; an S3Pro raw row holds 2 x 2176 samples.
+// hold 2944 samples each; an S3Pro raw row holds 2 x 2176 samples; the interleaved raw rows
+// are as wide as the raster (2944 for the F700, 2048 for the S7000).
 constexpr std::size_t s2pro_gap = 70688;
+constexpr std::size_t s2pro_row = 2944;
+constexpr std::size_t s3pro_row = 4352;
+constexpr std::size_t f700_row = 2944;
 
 TEST(LayoutsTest, EachRasterSampleComesFromItsPlaceInTheSampleData) {
   struct Case {
@@ -29,18 +33,18 @@ TEST(LayoutsTest, EachRasterSampleComesFromItsPlaceInTheSampleData) {
       // Raw row r is column 2143 - r, read down its odd samples.
       {"S2Pro top right", s2pro, 0, 2143, s2pro_gap + 1},
       {"S2Pro bottom right", s2pro, 1439, 2143, s2pro_gap + 2879},
-      {"S2Pro top left", s2pro, 0, 0, s2pro_gap + 2143 * 2944 + 1},
-      {"S2Pro bottom left", s2pro, 1439, 0, s2pro_gap + 2143 * 2944 + 2879},
-      {"S2Pro inside", s2pro, 5, 10, s2pro_gap + 2133 * 2944 + 11},
+      {"S2Pro top left", s2pro, 0, 0, s2pro_gap + 2143 * s2pro_row + 1},
+      {"S2Pro bottom left", s2pro, 1439, 0, s2pro_gap + 2143 * s2pro_row + 2879},
+      {"S2Pro inside", s2pro, 5, 10, s2pro_gap + 2133 * s2pro_row + 11},
       // Raw row r is raster row r, in its odd samples.
       {"S3Pro first", s3pro, 0, 0, 1},
-      {"S3Pro end of the first row", s3pro, 0, 2175, 4351},
-      {"S3Pro second row", s3pro, 1, 0, 4353},
-      {"S3Pro last", s3pro, 2, 2175, 2 * 4352 + 4351},
+      {"S3Pro end of the first row", s3pro, 0, 2175, s3pro_row - 1},
+      {"S3Pro second row", s3pro, 1, 0, s3pro_row + 1},
+      {"S3Pro last", s3pro, 2, 2175, 2 * s3pro_row + s3pro_row - 1},
       // Raster row r is raw row 2 r + 1 whole.
-      {"F700 first", f700, 0, 0, 2944},
-      {"F700 end of the first row", f700, 0, 2943, 2 * 2944 - 1},
-      {"F700 last", f700, 1083, 2943, 2167 * 2944 + 2943},
+      {"F700 first", f700, 0, 0, f700_row},
+      {"F700 end of the first row", f700, 0, 2943, 2 * f700_row - 1},
+      {"F700 last", f700, 1083, 2943, 2167 * f700_row + 2943},
       {"S5000 inside", s5000, 1, 5, 3 * 1472 + 5},
   };
   for (const Case& c : cases) {
@@ -57,11 +61,11 @@ TEST(LayoutsTest, TheLoaderReadsTheRawRowsThatHoldTheRaster) {
   };
   const Case cases[] = {
       {"S2Pro: the gap, then one raw row for each column", layout_of(layout::s2pro, 2144, 1440),
-       s2pro_gap + 2144 * 2944},
-      {"S2Pro of 17 columns", layout_of(layout::s2pro, 17, 3), s2pro_gap + 17 * 2944},
-      {"S3Pro: one raw row for each row", layout_of(layout::s3pro, 2176, 3), 3 * 4352},
+       s2pro_gap + 2144 * s2pro_row},
+      {"S2Pro of 17 columns", layout_of(layout::s2pro, 17, 3), s2pro_gap + 17 * s2pro_row},
+      {"S3Pro: one raw row for each row", layout_of(layout::s3pro, 2176, 3), 3 * s3pro_row},
       {"interleaved: two raw rows for each row", layout_of(layout::interleaved, 2048, 1540),
-       3080 * 2048},
+       std::size_t{3080} * 2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "raw/cameras.hpp"
 #include "raw/scan.hpp"
 
 namespace tesmor::fixtures {
@@ -90,6 +91,22 @@ std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
   }
   return s;
 }
+
+namespace {
+
+camera_shape shape_of(const camera& row) {
+  return {row.model, row.width, row.set_height / 2, layout_read_by(row.loader)};
+}
+
+}  // namespace
+
+std::vector<camera_shape> camera_shapes() {
+  std::vector<camera_shape> shapes;
+  for (const camera& row : cameras) shapes.push_back(shape_of(row));
+  return shapes;
+}
+
+camera_shape shape_named(const char* model) { return shape_of(camera_named(model)); }
 
 raf_file camera_file(const camera_shape& shape, order byte_order,
                      const std::function<std::uint16_t(int, int)>& green, int s3pro_height) {

@@ -55,6 +55,18 @@ std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
                                        const std::function<std::uint16_t(int, int)>& green,
                                        const std::function<std::uint16_t(std::size_t)>& other);
 
+// The model text, raster size and layout of a camera of the table; for the S3Pro, whose
+// height follows from the file, the height (0 here) is the caller's choice.
+struct camera_shape {
+  const char* model;
+  int width;
+  int height;
+  layout kind;
+};
+// Every camera of the table, in its order, and the one of a model in it.
+std::vector<camera_shape> camera_shapes();
+camera_shape shape_named(const char* model);
+
 // A complete file for a camera shape (S3Pro with s3pro_height rows) with the given greens.
 raf_file camera_file(const camera_shape& shape, order byte_order,
                      const std::function<std::uint16_t(int, int)>& green, int s3pro_height = 8);

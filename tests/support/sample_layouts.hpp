@@ -1,16 +1,13 @@
 // Where the green raster of each supported camera lies among its raw samples: the one
 // description that the fixture generator builds files by and that the loader and limits
-// tests check rasters against. Its sizes come from the loaders' side (load/layouts.hpp) and
-// its cameras from the camera table, so that it follows them; the positions themselves are
-// pinned by hand-worked numbers in tests/load/layouts_test.cpp, since every other
-// test that uses them shares them.
+// tests check rasters against. Its sizes come from the loaders' side (load/layouts.hpp),
+// and each camera of the table gets the layout of its loader, so that it follows both; the
+// positions themselves are pinned by hand-worked numbers in tests/load/layouts_test.cpp,
+// since every other test that uses them shares them.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "load/layouts.hpp"
 #include "load/loaders.hpp"
@@ -55,14 +52,11 @@ struct sample_layout {
 };
 
 inline sample_layout layout_of(layout kind, std::size_t width, std::size_t height) {
+  constexpr auto s2pro_gap = static_cast<std::size_t>(s2pro_gap_bytes / 2);
+  constexpr auto s3pro_per_column = static_cast<std::size_t>(s3pro_samples_per_column);
   switch (kind) {
-    case layout::s2pro:
-      return {
-          kind, width, height, static_cast<std::size_t>(s2pro_gap_bytes / 2), s2pro_raw_row_samples,
-          width};
-    case layout::s3pro:
-      return {kind,  width, height, 0, static_cast<std::size_t>(s3pro_samples_per_column) * width,
-              height};
+    case layout::s2pro: return {kind, width, height, s2pro_gap, s2pro_raw_row_samples, width};
+    case layout::s3pro: return {kind, width, height, 0, s3pro_per_column * width, height};
     case layout::interleaved: return {kind, width, height, 0, width, 2 * height};
   }
   throw std::logic_error("no such layout");
@@ -87,28 +81,12 @@ inline const layout_loader& loader_of(layout kind) {
   throw std::logic_error("no loader for this layout");
 }
 
-// The model text, raster size and layout of a camera of the table; for the S3Pro, whose
-// height follows from the file, the height (0 here) is the caller's choice.
-struct camera_shape {
-  const char* model;
-  int width;
-  int height;
-  layout kind;
-};
-
-inline camera_shape shape_of(const camera& row) {
+// The layout that a loader of the camera table reads.
+inline layout layout_read_by(loader_fn loader) {
   for (const layout_loader& l : layout_loaders) {
-    if (l.loader == row.loader) return {row.model, row.width, row.set_height / 2, l.kind};
+    if (l.loader == loader) return l.kind;
   }
-  throw std::logic_error(std::string("no layout for the loader of ") + row.model);
+  throw std::logic_error("a loader of the camera table reads no layout known here");
 }
-
-// Every camera of the table, in its order, and the one of a model in it.
-inline std::vector<camera_shape> camera_shapes() {
-  std::vector<camera_shape> shapes;
-  for (const camera& row : cameras) shapes.push_back(shape_of(row));
-  return shapes;
-}
-inline camera_shape shape_named(const char* model) { return shape_of(camera_named(model)); }
 
 }  // namespace tesmor::fixtures
