@@ -1,9 +1,10 @@
 // Where the green raster of each supported camera lies among its raw samples: the one
 // description that the fixture generator builds files by and that the loader and limits
 // tests check rasters against. Its sizes come from the loaders' side (load/layouts.hpp),
-// and each camera of the table gets the layout of its loader, so that it follows both; the
-// positions themselves are pinned by hand-worked numbers in tests/load/layouts_test.cpp,
-// since every other test that uses them shares them.
+// and each camera of the table gets the layout of its loader (camera_shapes in
+// raf_builder.hpp), so that it follows both; the positions themselves are pinned by
+// hand-worked numbers in tests/load/layouts_test.cpp, since every other test that uses them
+// shares them.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,6 @@
 
 #include "load/layouts.hpp"
 #include "load/loaders.hpp"
-#include "raw/cameras.hpp"
 
 namespace tesmor::fixtures {
 
