@@ -80,27 +80,51 @@ TEST(CommandLineTest, NoArgumentsPrintUsageNamingTheProgram) {
 }
 
 // Every refusal of the command line comes before any file is opened: the good file
-// given on the same line gets no output, and a missing one no error report.
+// given on the same line gets no output, and a missing one no error report. The message is
+// the whole of standard error, so a stray byte in it shows.
 TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const std::string numeric = "\"-b\" requires a numeric argument.\n";
+  const std::string dash = "Unknown option \"-\".\n";
+  const std::string double_dash = "Unknown option \"--\".\n";
+  const std::string no_files = "No files to process.\n";
   const Case cases[] = {
+      // -b takes the next argument, which must begin with a digit.
       {{"-b"}, numeric},
+      {{"-v", "-b"}, numeric},
       {{"-b", ".5", "a.raf"}, numeric},
       {{"-b", "-1", "a.raf"}, numeric},
+      {{"-b", "a.raf"}, numeric},
       {{"-b", "a.raf", "missing.raf"}, numeric},
+      {{"-b", ""}, numeric},
       {{"-b5", "a.raf"}, numeric},
+      // Options are single letters, in their own case.
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
+      {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
+      {{"-B", "2", "a.raf"}, "Unknown option \"-B\".\n"},
+      {{"-v", "-5", "-i", "a.raf"}, "Unknown option \"-5\".\n"},
       {{"-v", "-3", "-x", "a.raf", "missing.raf"}, "Unknown option \"-x\".\n"},
-      {{"-", "a.raf"}, "Unknown option \"-\".\n"},
-      {{"-", "5", "a.raf"}, "Unknown option \"-\".\n"},
-      {{"-"}, "Unknown option \"-\".\n"},
-      {{"-v"}, "No files to process.\n"},
-      {{"-b", "12.raf"}, "No files to process.\n"},
-      {{"-c", "-i", "-4"}, "No files to process.\n"},
+      {{"-x.raf"}, "Unknown option \"-x\".\n"},
+      // A word beginning with "--" that is none of the long forms is refused by its letter.
+      {{"--verbose", "a.raf"}, double_dash},
+      {{"--vers", "a.raf"}, double_dash},
+      {{"---", "a.raf"}, double_dash},
+      // A lone dash is refused whatever follows it.
+      {{"-"}, dash},
+      {{"-", "a.raf"}, dash},
+      {{"-", "5", "a.raf"}, dash},
+      {{"-v", "-", "-b"}, dash},
+      // Options alone, or a number taken as -b's argument, leave no file to convert.
+      {{"-v"}, no_files},
+      {{"-b", "12.raf"}, no_files},
+      {{"-c", "-i", "-4"}, no_files},
+      {{"-i", "-2", "-3", "-4"}, no_files},
+      // "--" ends the options and is no file name itself.
+      {{"--"}, no_files},
+      {{"-v", "--"}, no_files},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -154,8 +178,8 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
 }
 
 // --help and --version answer at once, in their place among the options; "--" ends the
-// options, so that every later argument is a file name. Other words beginning with "--"
-// are refused by their letter, as before.
+// options, so that every later argument is a file name. The other words beginning with "--"
+// are refused with the rest above.
 TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
   struct Case {
     std::vector<std::string> args;
@@ -166,8 +190,6 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
   };
   const std::string usage = own_usage_text();
   const std::string version = "tesmor " TESMOR_PROJECT_VERSION "\n";
-  const std::string dash_refused = "Unknown option \"--\".\n";
-  const std::string no_files = "No files to process.\n";
   const Case cases[] = {
       {{"--help"}, usage, "", 0, {}},
       {{"--version"}, version, "", 0, {}},
@@ -177,12 +199,6 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
       {{"-c", "--version", "a.raf"}, version, "", 0, {}},
       {{"-x", "--help"}, "", "Unknown option \"-x\".\n", 1, {}},
       {{"-b", "--version"}, "", "\"-b\" requires a numeric argument.\n", 1, {}},
-      {{"--verbose", "a.raf"}, "", dash_refused, 1, {}},
-      {{"--vers", "a.raf"}, "", dash_refused, 1, {}},
-      {{"---", "a.raf"}, "", dash_refused, 1, {}},
-      {{"-x.raf"}, "", "Unknown option \"-x\".\n", 1, {}},
-      {{"--"}, "", no_files, 1, {}},
-      {{"-v", "--"}, "", no_files, 1, {}},
       {{"--", "-x.raf"}, "", "", 0, {"-x.pgm"}},
       {{"-v", "-3", "--", "-x.raf"},
        "",

@@ -32,12 +32,6 @@ constexpr level levels[] = {{0, 0},      {10, 2},     {73, 20},    {74, 20},   {
                             {2048, 180}, {4063, 254}, {4064, 255}, {4096, 255}};
 const level& level_at(int r, int c) { return levels[(r * 7 + c) % 9]; }
 
-std::string be32(std::uint32_t v) {
-  std::string s;
-  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-  return s;
-}
-
 std::string text_of(const fs::path& path) {
   const std::vector<std::uint8_t> b = read_file(path);
   return {b.begin(), b.end()};
@@ -77,24 +71,31 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
                    l.shape, l.byte_order, [](int r, int c) { return level_at(r, c).sample; }, 8)
                    .bytes());
 
-    std::string samples;  // big-endian, as both 16-bit writers store them
-    std::string level_bytes;
+    byte_layout samples(order::big);  // as both 16-bit writers store them
+    byte_layout level_bytes(order::big);
     for (int r = 0; r < height; ++r) {
       for (int c = 0; c < width; ++c) {
-        samples += static_cast<char>(green(r, c) >> 8);
-        samples += static_cast<char>(green(r, c) & 0xFF);
-        level_bytes += static_cast<char>(level_at(r, c).byte);
+        samples.u16(green(r, c));
+        level_bytes.u8(level_at(r, c).byte);
       }
     }
     const std::string size = std::to_string(width) + " " + std::to_string(height);
-    std::string pgm16 = "P5\n" + size + "\n65535\n";
-    pgm16 += samples;
-    const std::string psd = std::string("8BPS\0\1\0\0\0\0\0\0\0\1", 14) +
-                            be32(static_cast<std::uint32_t>(height)) +
-                            be32(static_cast<std::uint32_t>(width)) + std::string("\0\x10\0\1", 4) +
-                            std::string(14, '\0') + samples;
-    std::string pgm8 = "P5\n" + size + "\n255\n";
-    pgm8 += level_bytes;
+    const std::string pgm16 = "P5\n" + size + "\n65535\n" + samples.str();
+    // Signature, version 1, one channel, rows, columns, 16 bits, greyscale, three empty
+    // sections and raw data.
+    const std::string psd = byte_layout(order::big)
+                                .text("8BPS")
+                                .u16(1)
+                                .pad_to(12)
+                                .u16(1)
+                                .u32(static_cast<std::uint32_t>(height))
+                                .u32(static_cast<std::uint32_t>(width))
+                                .u16(16)
+                                .u16(1)
+                                .pad_to(40)
+                                .str() +
+                            samples.str();
+    const std::string pgm8 = "P5\n" + size + "\n255\n" + level_bytes.str();
 
     struct Run {
       const char* option;

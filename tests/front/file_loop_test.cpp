@@ -28,14 +28,12 @@ fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = gre
 
 // The 16-bit PGM of one of those files at brightness 1.
 std::string pgm16_of(std::uint16_t (*green)(int, int)) {
-  std::string bytes = "P5\n2176 " + std::to_string(rows) + "\n65535\n";
+  byte_layout bytes(order::big);
+  bytes.text("P5\n2176 " + std::to_string(rows) + "\n65535\n");
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < 2176; ++c) {
-      bytes += static_cast<char>(green(r, c) >> 8);
-      bytes += static_cast<char>(green(r, c) & 0xFF);
-    }
+    for (int c = 0; c < 2176; ++c) bytes.u16(green(r, c));
   }
-  return bytes;
+  return bytes.str();
 }
 
 std::string text_of(const fs::path& path) {

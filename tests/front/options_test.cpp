@@ -117,70 +117,20 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
   }
 }
 
-TEST(ReadOptionsTest, RefusedCommandLinesPrintOneMessageAndGiveStatusOne) {
-  struct Case {
-    std::vector<const char*> args;
-    std::string message;
-  };
-  const std::string numeric = "\"-b\" requires a numeric argument.\n";
-  const Case cases[] = {
-      {{"-b"}, numeric},
-      {{"-b", ".5", "a.raf"}, numeric},
-      {{"-b", "-1", "a.raf"}, numeric},
-      {{"-b", "a.raf"}, numeric},
-      {{"-b", ""}, numeric},
-      {{"-b5", "a.raf"}, numeric},
-      {{"-v", "-b"}, numeric},
-      {{"-b", "12.raf"}, "No files to process.\n"},
-      {{"-v"}, "No files to process.\n"},
-      {{"-i", "-2", "-3", "-4"}, "No files to process.\n"},
-      {{"--verbose", "a.raf"}, "Unknown option \"--\".\n"},
-      {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
-      {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
-      {{"-B", "2", "a.raf"}, "Unknown option \"-B\".\n"},
-      {{"-v", "-5", "-i", "a.raf"}, "Unknown option \"-5\".\n"},
-      // A lone dash is refused whatever follows it, with no stray byte in the message.
-      {{"-"}, "Unknown option \"-\".\n"},
-      {{"-", "a.raf"}, "Unknown option \"-\".\n"},
-      {{"-", "5", "a.raf"}, "Unknown option \"-\".\n"},
-      {{"-v", "-", "-b"}, "Unknown option \"-\".\n"},
-  };
-  for (const Case& c : cases) {
-    std::string line;
-    for (const char* a : c.args) line += std::string(a) + " ";
-    SCOPED_TRACE(line);
-    const reading r = read(c.args);
-    ASSERT_TRUE(r.result.has_value());
-    EXPECT_EQ(r.result->status, 1);
-    EXPECT_EQ(r.err, c.message);
-  }
-}
-
-TEST(ReadOptionsTest, MissingArgumentsGiveUsageWithProgramName) {
-  struct Case {
-    const char* name;
-    int argc;
-    std::vector<const char*> argv;
-    const char* usage_line;
-  };
-  const Case cases[] = {
-      {"named program", 1, {"conv"}, "Usage:  conv [options] file1 file2 ..."},
-      {"empty program name", 1, {""}, "Usage:  tesmor [options] file1 file2 ..."},
-      {"no argument list at all", 0, {nullptr}, "Usage:  tesmor [options] file1 file2 ..."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    decoder_state st;
-    run_settings run;
-    int first_file = 0;
-    testing::internal::CaptureStderr();
-    const std::optional<early_exit> result =
-        read_options(c.argc, c.argv.data(), st, run, first_file);
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->status, 1);
-    EXPECT_NE(err.find(std::string("\n") + c.usage_line + "\n"), std::string::npos) << err;
-  }
+// The refusals, with their messages and statuses, are tested on the real program
+// (CommandLineTest). Only here can a program start with no argument list at all: Linux now
+// hands such a process an empty argument 0, so argc is 0 in no end-to-end run.
+TEST(ReadOptionsTest, NoArgumentListAtAllGivesUsageWithTheDefaultName) {
+  decoder_state st;
+  run_settings run;
+  int first_file = 0;
+  const char* const argv[] = {nullptr};
+  testing::internal::CaptureStderr();
+  const std::optional<early_exit> result = read_options(0, argv, st, run, first_file);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 1);
+  EXPECT_NE(err.find("\nUsage:  tesmor [options] file1 file2 ...\n"), std::string::npos) << err;
 }
 
 }  // namespace

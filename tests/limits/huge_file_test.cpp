@@ -26,7 +26,7 @@ unsigned long long available_memory() {
 TEST(SlowSparseFileTest, HugeS3ProConvertsWithoutALimit) {
   if (const auto why = missing(facility::large_memory)) GTEST_SKIP() << *why;
   constexpr std::uintmax_t size = 5ull << 30;
-  constexpr unsigned long long raster_bytes = 2ull * 2176 * (size / 8704);
+  constexpr unsigned long long raster_bytes = 2ull * s3pro_width * (size / s3pro_raw_row_bytes);
   if (available_memory() < 2 * raster_bytes) GTEST_SKIP() << "needs about 6 GiB of free memory";
   temp_dir dir;
   const std::uint32_t data_offset = write_sparse_s3pro(dir / "huge.raf", size);

@@ -89,7 +89,7 @@ TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
     SCOPED_TRACE(testing::Message() << c.writer << " " << c.rows << " rows");
     temp_dir dir;
     const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
-    std::filesystem::resize_file(dir / "tall.raf", data_offset + 8704 * c.rows);
+    std::filesystem::resize_file(dir / "tall.raf", s3pro_size(data_offset, c.rows));
     write_good(dir / "b.raf");
     run_options options;
     options.working_directory = dir.path();
@@ -122,7 +122,7 @@ TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
 TEST(ImageSizeTest, RefusedPsdLeavesAnExistingOutputAlone) {
   temp_dir dir;
   const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
-  std::filesystem::resize_file(dir / "tall.raf", data_offset + 8704 * 30001);
+  std::filesystem::resize_file(dir / "tall.raf", s3pro_size(data_offset, 30001));
   write_file(dir / "tall.psd", {'o', 'l', 'd'});
   run_options options;
   options.working_directory = dir.path();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "raf_builder.hpp"
+#include "sample_layouts.hpp"
 
 namespace tesmor::fixtures {
 
@@ -33,7 +34,8 @@ inline constexpr bool address_sanitized = false;
 #endif
 
 // A "FinePix S3Pro" file of exactly size bytes: a real header and directory, then zeros that
-// take no disk space. Its raster has (size - sample position) / 8704 rows of 2176 samples.
+// take no disk space. Its raster has a row of 2176 samples for every whole raw row of 8704
+// bytes behind the sample position (s3pro_rows).
 inline std::uint32_t write_sparse_s3pro(const std::filesystem::path& path, std::uintmax_t size) {
   raf_file f = camera_file(
       shape_named("FinePix S3Pro"), order::big, [](int, int) { return std::uint16_t{0}; }, 0);
@@ -45,7 +47,11 @@ inline std::uint32_t write_sparse_s3pro(const std::filesystem::path& path, std::
 }
 
 inline std::uintmax_t s3pro_rows(std::uintmax_t size, std::uint32_t data_offset) {
-  return (size - data_offset) / 8704;
+  return (size - data_offset) / s3pro_raw_row_bytes;
+}
+// The size of such a file whose raster has rows rows.
+inline std::uintmax_t s3pro_size(std::uint32_t data_offset, std::uintmax_t rows) {
+  return data_offset + rows * s3pro_raw_row_bytes;
 }
 
 // Checks that a large sparse input is left as it was without reading gigabytes of zeros: its

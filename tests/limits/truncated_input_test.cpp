@@ -6,27 +6,15 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "sample_layouts.hpp"
 #include "sandbox.hpp"
 
 namespace tesmor::fixtures {
 namespace {
 
-constexpr std::size_t s2pro_gap = 141376 / 2;
-constexpr std::size_t s2pro_raw_row = 2944;
-
 // Never 0, so that a loaded sample is told apart from a missing one.
 std::uint16_t green(int row, int col) {
   return static_cast<std::uint16_t>(1 + (row * 131 + col * 7) % 60000);
-}
-
-// Where in the sample data the raster sample (row, col) comes from.
-std::size_t raw_index(layout kind, std::size_t width, std::size_t row, std::size_t col) {
-  switch (kind) {
-    case layout::s2pro: return s2pro_gap + (width - 1 - col) * s2pro_raw_row + 2 * row + 1;
-    case layout::s3pro: return row * 2 * width + 2 * col + 1;
-    case layout::interleaved: return (2 * row + 1) * width + col;
-  }
-  return 0;
 }
 
 TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
@@ -79,7 +67,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
       // The S3Pro takes its rows from the file size: a cut drops rows, never samples.
       std::size_t height = static_cast<std::size_t>(shape.height);
       if (shape.kind == layout::s3pro) {
-        height = kept / 8704;
+        height = kept / static_cast<std::size_t>(s3pro_raw_row_bytes);
         if (height == 0) {
           EXPECT_EQ(r.exit_status, 1);
           EXPECT_EQ(r.err, "cut.raf: FUJIFILM FinePix S3Pro is not supported.\n");
@@ -94,6 +82,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
       }
 
       const std::size_t width = static_cast<std::size_t>(shape.width);
+      const sample_layout samples = layout_of(shape.kind, width, height);
       const std::vector<std::uint8_t> out = read_file(dir / "cut.pgm");
       const std::string header =
           "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
@@ -104,7 +93,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
         for (std::size_t col = 0; col < width; ++col) {
           const std::size_t at = header.size() + 2 * (row * width + col);
           const unsigned got = be16_in(out, at);
-          const bool supplied = 2 * (raw_index(shape.kind, width, row, col) + 1) <= kept;
+          const bool supplied = 2 * (samples.index(row, col) + 1) <= kept;
           const unsigned want = supplied ? green(static_cast<int>(row), static_cast<int>(col)) : 0;
           if (got != want && wrong++ == 0) {
             ADD_FAILURE() << "sample (" << row << ", " << col << ") is " << got << ", not " << want;

@@ -11,17 +11,24 @@
 #include <utility>
 #include <vector>
 
+#include "bytes.hpp"
 #include "input_state.hpp"
 #include "load/layouts.hpp"
 #include "raf_builder.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/byte_order.hpp"
+#include "sample_layouts.hpp"
 
 namespace tesmor {
 namespace {
 
+using fixtures::byte_layout;
 using fixtures::input_state;
+using fixtures::layout;
+using fixtures::layout_of;
+using fixtures::loader_of;
 using fixtures::order;
+using fixtures::sample_layout;
 
 // Raw sample k of raw row r: never 0, and different from its neighbours in both
 // directions, so a sample taken from the wrong place, or with its bytes the wrong way
@@ -31,73 +38,44 @@ std::uint16_t raw_value(std::size_t r, std::size_t k) {
   return static_cast<std::uint16_t>(1 + (h >> 16) % 0xFFFF);
 }
 
-// Where each loader finds the sample of a raster position.
-struct position {
-  std::size_t r, k;
-};
-using source_fn = position (*)(std::size_t width, std::size_t row, std::size_t col);
-position s2pro_source(std::size_t width, std::size_t row, std::size_t col) {
-  return {width - 1 - col, 2 * row + 1};
-}
-position s3pro_source(std::size_t, std::size_t row, std::size_t col) { return {row, 2 * col + 1}; }
-position interleaved_source(std::size_t, std::size_t row, std::size_t col) {
-  return {2 * row + 1, col};
+// Sample i of the sample data: the skipped ones in front of the first raw row marked as
+// such, then the raw rows.
+std::uint16_t sample_value(const sample_layout& l, std::size_t i) {
+  if (i < l.skip) return static_cast<std::uint16_t>(0xD000 | (i & 0xFFF));
+  return raw_value((i - l.skip) / l.raw_row, (i - l.skip) % l.raw_row);
 }
 
-struct layout {
-  const char* name;
-  loader_fn loader;
-  std::size_t width, height;
-  std::size_t skip;     // samples passed over before the first raw row
-  std::size_t raw_row;  // samples
-  std::size_t raw_rows;
-  source_fn source;
-
-  std::size_t consumed() const { return skip + raw_row * raw_rows; }
-};
-
-constexpr std::size_t s2pro_gap = s2pro_gap_bytes / 2;
-layout s2pro(std::size_t width, std::size_t height) {
-  return {"s2pro", load_s2pro,  width, height, s2pro_gap, s2pro_raw_row_samples,
-          width,   s2pro_source};
+sample_layout s2pro(std::size_t width, std::size_t height) {
+  return layout_of(layout::s2pro, width, height);
 }
-layout s3pro(std::size_t width, std::size_t height) {
-  return {"s3pro", load_s3pro, width, height, 0, 2 * width, height, s3pro_source};
+sample_layout s3pro(std::size_t width, std::size_t height) {
+  return layout_of(layout::s3pro, width, height);
 }
-layout interleaved(std::size_t width, std::size_t height) {
-  return {"interleaved", load_interleaved_rows, width, height, 0, width,
-          2 * height,    interleaved_source};
+sample_layout interleaved(std::size_t width, std::size_t height) {
+  return layout_of(layout::interleaved, width, height);
 }
+const char* name_of(const sample_layout& l) { return loader_of(l.kind).name; }
 
 // A file of junk up to data_offset, then the loader's samples and extra samples behind them.
-std::vector<std::uint8_t> sample_file(const layout& l, order o, std::size_t data_offset,
+std::vector<std::uint8_t> sample_file(const sample_layout& l, order o, std::size_t data_offset,
                                       std::size_t extra = 3) {
-  std::vector<std::uint8_t> out(data_offset, 0x77);
-  out.reserve(data_offset + 2 * (l.consumed() + extra));
-  const auto put = [&](std::uint16_t v) {
-    const auto lo = static_cast<std::uint8_t>(v & 0xFF), hi = static_cast<std::uint8_t>(v >> 8);
-    out.push_back(o == order::little ? lo : hi);
-    out.push_back(o == order::little ? hi : lo);
-  };
-  for (std::size_t i = 0; i < l.skip; ++i) put(static_cast<std::uint16_t>(0xD000 | (i & 0xFFF)));
-  for (std::size_t r = 0; r < l.raw_rows; ++r) {
-    for (std::size_t k = 0; k < l.raw_row; ++k) put(raw_value(r, k));
-  }
-  for (std::size_t i = 0; i < extra; ++i) put(0x5555);
-  return out;
+  byte_layout out(o, std::vector<std::uint8_t>(data_offset, 0x77));
+  out.data.reserve(data_offset + 2 * (l.sample_count() + extra));
+  for (std::size_t i = 0; i < l.sample_count(); ++i) out.u16(sample_value(l, i));
+  for (std::size_t i = 0; i < extra; ++i) out.u16(0x5555);
+  return out.data;
 }
 
 // The raster the load must give when the file holds file_bytes bytes: a sample that does
 // not lie whole inside the file is 0.
-std::vector<std::uint16_t> expected_raster(const layout& l, std::int64_t data_offset,
+std::vector<std::uint16_t> expected_raster(const sample_layout& l, std::int64_t data_offset,
                                            std::int64_t file_bytes) {
   std::vector<std::uint16_t> raster(l.width * l.height);
   for (std::size_t row = 0; row < l.height; ++row) {
     for (std::size_t col = 0; col < l.width; ++col) {
-      const position p = l.source(l.width, row, col);
-      const auto end =
-          data_offset + 2 * static_cast<std::int64_t>(l.skip + p.r * l.raw_row + p.k) + 2;
-      raster[row * l.width + col] = data_offset >= 0 && end <= file_bytes ? raw_value(p.r, p.k) : 0;
+      const std::size_t i = l.index(row, col);
+      const auto end = data_offset + 2 * static_cast<std::int64_t>(i) + 2;
+      raster[row * l.width + col] = data_offset >= 0 && end <= file_bytes ? sample_value(l, i) : 0;
     }
   }
   return raster;
@@ -105,19 +83,20 @@ std::vector<std::uint16_t> expected_raster(const layout& l, std::int64_t data_of
 
 // Runs the loader as the file loop does, on a raster that starts out with a value no
 // sample has, so that a position the loader leaves alone shows.
-std::vector<std::uint16_t> load(const layout& l, input_state& in, std::int64_t data_offset) {
+std::vector<std::uint16_t> load(const sample_layout& l, input_state& in, std::int64_t data_offset) {
   in.st.width = static_cast<std::int32_t>(l.width);
   in.st.height = static_cast<std::int32_t>(l.height);
   in.st.raster = static_cast<std::uint16_t*>(in.st.raster_memory.take(l.width * l.height * 2));
   if (!in.st.raster) throw std::bad_alloc();
   std::fill_n(in.st.raster, l.width * l.height, std::uint16_t{0xBEEF});
   in.input().seek(data_offset);
-  l.loader(in.st);
+  loader_of(l.kind).loader(in.st);
   return {in.st.raster, in.st.raster + l.width * l.height};
 }
 
 // The first raster index where two rasters differ, for a readable failure.
-::testing::AssertionResult same_raster(const layout& l, const std::vector<std::uint16_t>& got,
+::testing::AssertionResult same_raster(const sample_layout& l,
+                                       const std::vector<std::uint16_t>& got,
                                        const std::vector<std::uint16_t>& want) {
   const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
   if (diff.first == got.end()) return ::testing::AssertionSuccess();
@@ -138,11 +117,11 @@ constexpr order_case every_order[] = {
 TEST(LoadersTest, CameraLayoutsMapEverySampleInEitherOrder) {
   // The table's own sizes: the S2Pro's samples 2880 and up, the S3Pro's full row buffer
   // and the F700's widest rows all come into play.
-  const layout layouts[] = {s2pro(2144, 1440), s3pro(2176, 3), interleaved(2944, 1084),
-                            interleaved(1472, 1078)};
-  for (const layout& l : layouts) {
+  const sample_layout layouts[] = {s2pro(2144, 1440), s3pro(2176, 3), interleaved(2944, 1084),
+                                   interleaved(1472, 1078)};
+  for (const sample_layout& l : layouts) {
     for (const order_case& o : both_orders) {
-      SCOPED_TRACE(testing::Message() << l.name << " " << l.width << "x" << l.height << " mark "
+      SCOPED_TRACE(testing::Message() << name_of(l) << " " << l.width << "x" << l.height << " mark "
                                       << std::hex << o.mark);
       const std::size_t data_offset = 512;
       const std::vector<std::uint8_t> bytes = sample_file(l, o.file, data_offset);
@@ -151,7 +130,8 @@ TEST(LoadersTest, CameraLayoutsMapEverySampleInEitherOrder) {
       const std::vector<std::uint16_t> raster = load(l, in, data_offset);
       EXPECT_TRUE(same_raster(l, raster, expected_raster(l, data_offset, in.input().size())));
       EXPECT_FALSE(in.input().samples_missing());
-      EXPECT_EQ(in.input().position(), static_cast<std::int64_t>(data_offset + 2 * l.consumed()));
+      EXPECT_EQ(in.input().position(),
+                static_cast<std::int64_t>(data_offset + 2 * l.sample_count()));
     }
   }
 }
@@ -160,7 +140,7 @@ TEST(LoadersTest, CornersOfEachMapping) {
   // The named corners, spelled out beside the whole-raster comparison above.
   const std::size_t data_offset = 64;
   {
-    const layout l = s2pro(2144, 1440);
+    const sample_layout l = s2pro(2144, 1440);
     input_state in(sample_file(l, order::little, data_offset));
     in.st.byte_order = 0x4949;
     const auto raster = load(l, in, data_offset);
@@ -170,7 +150,7 @@ TEST(LoadersTest, CornersOfEachMapping) {
     EXPECT_EQ(raster[1439 * 2144 + 0], raw_value(2143, 2879));
   }
   {
-    const layout l = s3pro(2176, 2);
+    const sample_layout l = s3pro(2176, 2);
     input_state in(sample_file(l, order::big, data_offset));
     const auto raster = load(l, in, data_offset);
     EXPECT_EQ(raster[0], raw_value(0, 1));
@@ -178,7 +158,7 @@ TEST(LoadersTest, CornersOfEachMapping) {
     EXPECT_EQ(raster[2176 + 2175], raw_value(1, 4351));
   }
   {
-    const layout l = interleaved(2048, 1540);
+    const sample_layout l = interleaved(2048, 1540);
     input_state in(sample_file(l, order::big, data_offset));
     const auto raster = load(l, in, data_offset);
     EXPECT_EQ(raster[0], raw_value(1, 0));
@@ -189,18 +169,19 @@ TEST(LoadersTest, CornersOfEachMapping) {
 TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
   // Partial blocks of raw rows for the S2Pro (alone, or after a whole one), and rows that use
   // the whole 2944 samples.
-  const layout layouts[] = {s2pro(20, 1472), s2pro(1, 1), s2pro(17, 3),      s2pro(45, 13),
-                            s3pro(1, 1),     s3pro(5, 4), interleaved(3, 2), interleaved(1, 1)};
-  for (const layout& l : layouts) {
+  const sample_layout layouts[] = {s2pro(20, 1472),   s2pro(1, 1),      s2pro(17, 3),
+                                   s2pro(45, 13),     s3pro(1, 1),      s3pro(5, 4),
+                                   interleaved(3, 2), interleaved(1, 1)};
+  for (const sample_layout& l : layouts) {
     for (const order_case& o : every_order) {
-      SCOPED_TRACE(testing::Message() << l.name << " " << l.width << "x" << l.height << " mark "
+      SCOPED_TRACE(testing::Message() << name_of(l) << " " << l.width << "x" << l.height << " mark "
                                       << std::hex << o.mark);
       const std::vector<std::uint8_t> bytes = sample_file(l, o.file, 10);
       input_state in(bytes);
       in.st.byte_order = o.mark;
       EXPECT_TRUE(same_raster(l, load(l, in, 10), expected_raster(l, 10, in.input().size())));
       EXPECT_FALSE(in.input().samples_missing());
-      EXPECT_EQ(in.input().position(), static_cast<std::int64_t>(10 + 2 * l.consumed()));
+      EXPECT_EQ(in.input().position(), static_cast<std::int64_t>(10 + 2 * l.sample_count()));
     }
   }
 }
@@ -208,10 +189,10 @@ TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
 TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
   struct Case {
     const char* name;
-    layout l;
+    sample_layout l;
     std::int64_t cut;  // file length in bytes behind data_offset; -1: exactly what is read
   };
-  const std::int64_t gap = 2 * static_cast<std::int64_t>(s2pro_gap);
+  const std::int64_t gap = s2pro_gap_bytes;
   const std::int64_t row = std::int64_t{2} * 2944;  // bytes in a raw row of 2944 samples
   const Case cases[] = {
       {"s2pro: nothing", s2pro(20, 1440), 0},
@@ -241,7 +222,7 @@ TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
     for (const order_case& o : both_orders) {
       SCOPED_TRACE(testing::Message() << c.name << " mark " << std::hex << o.mark);
       std::vector<std::uint8_t> bytes = sample_file(c.l, o.file, data_offset, 0);
-      const std::int64_t full = 2 * static_cast<std::int64_t>(c.l.consumed());
+      const std::int64_t full = 2 * static_cast<std::int64_t>(c.l.sample_count());
       const std::int64_t cut = c.cut < 0 ? full : c.cut;
       bytes.resize(static_cast<std::size_t>(data_offset + cut));
       input_state in(bytes);
@@ -254,11 +235,11 @@ TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
 }
 
 TEST(LoadersTest, SamplePositionOutsideTheFileGivesZeros) {
-  const layout layouts[] = {s2pro(20, 1440), s3pro(2176, 2), interleaved(1472, 3)};
+  const sample_layout layouts[] = {s2pro(20, 1440), s3pro(2176, 2), interleaved(1472, 3)};
   // The file holds 4096 bytes of what would be samples.
-  for (const layout& l : layouts) {
+  for (const sample_layout& l : layouts) {
     {
-      SCOPED_TRACE(testing::Message() << l.name << " in an empty file");
+      SCOPED_TRACE(testing::Message() << name_of(l) << " in an empty file");
       input_state in(std::vector<std::uint8_t>{});
       const auto raster = load(l, in, 0);
       EXPECT_TRUE(
@@ -268,7 +249,7 @@ TEST(LoadersTest, SamplePositionOutsideTheFileGivesZeros) {
     for (std::int64_t data_offset :
          {std::int64_t{-1}, std::int64_t{-8}, std::int64_t{INT32_MIN}, std::int64_t{4096},
           std::int64_t{5000}, std::int64_t{INT32_MAX}}) {
-      SCOPED_TRACE(testing::Message() << l.name << " at " << data_offset);
+      SCOPED_TRACE(testing::Message() << name_of(l) << " at " << data_offset);
       input_state in(std::vector<std::uint8_t>(4096, 0x3C));
       const auto raster = load(l, in, data_offset);
       EXPECT_TRUE(
@@ -290,7 +271,7 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
     fixtures::raf_file f = fixtures::raf_file::with_camera("FUJIFILM", "FinePix S5000");
     std::vector<std::uint8_t> bytes = f.bytes();
     const auto at = c.data_offset != 0 ? c.data_offset : static_cast<std::uint32_t>(bytes.size());
-    bytes = fixtures::byte_layout(order::big, bytes).be32_at(100, at).data;
+    bytes = byte_layout(order::big, bytes).be32_at(100, at).data;
     input_state in(bytes);
     testing::internal::CaptureStderr();
     const int status = identify_file(in.st);
@@ -308,8 +289,8 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
 }
 
 TEST(LoadersTest, NoRowsReadNothing) {
-  for (const layout& l : {s3pro(2176, 0), interleaved(2944, 0)}) {
-    SCOPED_TRACE(l.name);
+  for (const sample_layout& l : {s3pro(2176, 0), interleaved(2944, 0)}) {
+    SCOPED_TRACE(name_of(l));
     input_state in(std::vector<std::uint8_t>(6000, 0x12));
     load(l, in, 64);
     EXPECT_EQ(in.input().position(), 64);

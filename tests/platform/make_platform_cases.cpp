@@ -126,8 +126,7 @@ int main(int argc, char** argv) {
   for (const camera_shape& shape : camera_shapes()) {
     const order o = shape.kind == layout::s2pro ? order::big : order::little;
     const std::vector<std::uint8_t> whole = camera_file(shape, o, full_range, 12).bytes();
-    const std::size_t data_offset = std::size_t{whole[100]} << 24 | std::size_t{whole[101]} << 16 |
-                                    std::size_t{whole[102]} << 8 | whole[103];
+    const std::size_t data_offset = be32_in(whole, 100);
     const std::size_t sample_bytes = whole.size() - data_offset;
     const std::size_t cuts[] = {0,
                                 5,

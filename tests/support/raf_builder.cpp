@@ -2,59 +2,13 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
-#include "load/layouts.hpp"
 #include "raw/cameras.hpp"
 #include "raw/scan.hpp"
 
 namespace tesmor::fixtures {
-
-namespace {
-
-class byte_sink {
- public:
-  explicit byte_sink(order o) : order_(o) {}
-  std::vector<std::uint8_t> data;
-
-  void u8(std::uint32_t v) { data.push_back(static_cast<std::uint8_t>(v)); }
-  void u16(std::uint32_t v) {
-    if (order_ == order::little) {
-      u8(v);
-      u8(v >> 8);
-    } else {
-      u8(v >> 8);
-      u8(v);
-    }
-  }
-  void u32(std::uint32_t v) {
-    if (order_ == order::little) {
-      u16(v & 0xFFFF);
-      u16(v >> 16);
-    } else {
-      u16(v >> 16);
-      u16(v & 0xFFFF);
-    }
-  }
-  void text(const std::string& s) { data.insert(data.end(), s.begin(), s.end()); }
-  void pad_to(std::size_t n) {
-    if (data.size() < n) data.resize(n, 0);
-  }
-  void be32_at(std::size_t pos, std::uint32_t v) {
-    pad_to(pos + 4);
-    for (int i = 0; i < 4; ++i)
-      data[pos + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-  }
-  void u32_at(std::size_t pos, std::uint32_t v) {
-    byte_sink tmp(order_);
-    tmp.u32(v);
-    for (std::size_t i = 0; i < 4; ++i) data[pos + i] = tmp.data[i];
-  }
-
- private:
-  order order_;
-};
-
-}  // namespace
 
 entry text_entry(std::uint16_t tag, std::string text) {
   entry e;
@@ -71,12 +25,12 @@ raf_file raf_file::with_camera(std::string make, std::string model) {
 }
 
 std::vector<std::uint8_t> raf_file::bytes() const {
-  byte_sink out(byte_order);
+  byte_layout out(byte_order);
   out.text("FUJIFILMCCD-RAW 0201FF383501");
   out.pad_to(preview_position);
   // JPEG start of image and an APP1 marker with its Exif name: 12 bytes before TIFF.
   for (std::uint32_t b : {0xFFu, 0xD8u, 0xFFu, 0xE1u, 0x00u, 0x00u}) out.u8(b);
-  out.text(std::string("Exif\0\0", 6));
+  out.text(std::string_view("Exif\0\0", 6));
   const std::size_t base = out.data.size();
   out.text(byte_order == order::little ? "II" : "MM");
   out.u16(42);
@@ -107,8 +61,7 @@ std::vector<std::uint8_t> raf_file::bytes() const {
   }
 
   const std::size_t offset = data_offset ? *data_offset : (out.data.size() + 15) / 16 * 16;
-  out.pad_to(offset);
-  out.data.resize(offset);
+  out.resize(offset);
   for (std::uint16_t s : samples) out.u16(s);
   out.be32_at(84, preview_position);
   out.be32_at(100, static_cast<std::uint32_t>(offset));
@@ -127,41 +80,14 @@ std::size_t next_directory_field(const raf_file& f, std::size_t d) {
 std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
                                        const std::function<std::uint16_t(int, int)>& green,
                                        const std::function<std::uint16_t(std::size_t)>& other) {
-  const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
-  std::vector<std::uint16_t> s;
-  const auto fill_other = [&](std::size_t n) {
-    for (std::size_t i = s.size(), end = s.size() + n; i < end; ++i) s.push_back(other(i));
-  };
-  switch (kind) {
-    case layout::s2pro: {
-      constexpr std::size_t gap = s2pro_gap_bytes / 2, raw_row = s2pro_raw_row_samples;
-      fill_other(gap);
-      for (std::size_t r = 0; r < w; ++r) {
-        const std::size_t start = s.size();
-        fill_other(raw_row);
-        for (std::size_t i = 0; i < h; ++i) {
-          s[start + 2 * i + 1] = green(static_cast<int>(i), static_cast<int>(w - 1 - r));
-        }
-      }
-      break;
+  const sample_layout l =
+      layout_of(kind, static_cast<std::size_t>(width), static_cast<std::size_t>(height));
+  std::vector<std::uint16_t> s(l.sample_count());
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = other(i);
+  for (std::size_t row = 0; row < l.height; ++row) {
+    for (std::size_t col = 0; col < l.width; ++col) {
+      s[l.index(row, col)] = green(static_cast<int>(row), static_cast<int>(col));
     }
-    case layout::s3pro:
-      for (std::size_t r = 0; r < h; ++r) {
-        const std::size_t start = s.size();
-        fill_other(2 * w);
-        for (std::size_t c = 0; c < w; ++c) {
-          s[start + 2 * c + 1] = green(static_cast<int>(r), static_cast<int>(c));
-        }
-      }
-      break;
-    case layout::interleaved:
-      for (std::size_t r = 0; r < h; ++r) {
-        fill_other(w);
-        for (std::size_t c = 0; c < w; ++c)
-          s.push_back(green(static_cast<int>(r), static_cast<int>(c)));
-      }
-      break;
   }
   return s;
 }
@@ -169,10 +95,7 @@ std::vector<std::uint16_t> raw_samples(layout kind, int width, int height,
 namespace {
 
 camera_shape shape_of(const camera& row) {
-  const layout kind = row.loader == load_s2pro   ? layout::s2pro
-                      : row.loader == load_s3pro ? layout::s3pro
-                                                 : layout::interleaved;
-  return {row.model, row.width, row.set_height / 2, kind};
+  return {row.model, row.width, row.set_height / 2, layout_read_by(row.loader)};
 }
 
 }  // namespace
@@ -194,35 +117,6 @@ raf_file camera_file(const camera_shape& shape, order byte_order,
     return static_cast<std::uint16_t>(0xE000 | (i & 0xFFF));
   });
   return f;
-}
-
-byte_layout& byte_layout::u16_at(std::size_t pos, std::uint32_t v) {
-  byte_sink tmp(order_);
-  tmp.u16(v);
-  return text_at(pos, std::string(tmp.data.begin(), tmp.data.end()));
-}
-
-byte_layout& byte_layout::u32_at(std::size_t pos, std::uint32_t v) {
-  byte_sink tmp(order_);
-  tmp.u32(v);
-  return text_at(pos, std::string(tmp.data.begin(), tmp.data.end()));
-}
-
-byte_layout& byte_layout::be32_at(std::size_t pos, std::uint32_t v) {
-  byte_sink tmp(order::big);
-  tmp.u32(v);
-  return text_at(pos, std::string(tmp.data.begin(), tmp.data.end()));
-}
-
-byte_layout& byte_layout::text_at(std::size_t pos, const std::string& text) {
-  if (data.size() < pos + text.size()) data.resize(pos + text.size(), 0);
-  for (std::size_t i = 0; i < text.size(); ++i) data[pos + i] = static_cast<std::uint8_t>(text[i]);
-  return *this;
-}
-
-byte_layout& byte_layout::resize(std::size_t size) {
-  data.resize(size, 0);
-  return *this;
 }
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.hpp"
 #include "capture.hpp"
 #include "write/writers.hpp"
 
@@ -17,12 +18,17 @@ using test_writers::written_bytes;
 // Signature, version 1, one channel, rows, columns, 16 bits, greyscale, three empty
 // sections and raw data.
 std::string psd_header(std::uint32_t rows, std::uint32_t columns) {
-  std::string h("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01", 14);
-  for (std::uint32_t v : {rows, columns}) {
-    for (int shift = 24; shift >= 0; shift -= 8) h += static_cast<char>((v >> shift) & 0xFF);
-  }
-  h += std::string("\x00\x10\x00\x01", 4) + std::string(14, '\0');
-  return h;
+  return fixtures::byte_layout(fixtures::order::big)
+      .text("8BPS")
+      .u16(1)
+      .pad_to(12)
+      .u16(1)
+      .u32(rows)
+      .u32(columns)
+      .u16(16)
+      .u16(1)
+      .pad_to(40)
+      .str();
 }
 
 TEST(PsdWriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
