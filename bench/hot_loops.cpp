@@ -49,6 +49,8 @@ void convert(benchmark::State& state, const char* model, order o, const char* le
   if (read_options(5, argv, st, run, first_file)) std::abort();
   std::FILE* out = std::fopen("/dev/null", "wb");
   run.output_stream = out;
+  run_memory memory;  // kept from conversion to conversion, as the command line keeps it
+  run.memory = &memory;
   for ([[maybe_unused]] auto _ : state) {
     if (convert_file(st, run, path.c_str()) != 0) std::abort();
   }

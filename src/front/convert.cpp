@@ -1,6 +1,7 @@
 #include "front/convert.hpp"
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -17,12 +18,21 @@ namespace tesmor {
 
 namespace {
 
-// Releases what a file holds in the shared record, on every way out of the file.
+// Owns a stream that the conversion opened, and closes it. A stream that someone else opened
+// (a standard stream, a caller's) is never put in one.
+struct stream_closer {
+  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+using stream_ptr = std::unique_ptr<std::FILE, stream_closer>;
+
+// Takes back what the record was lent for the file, on every way out of the file; the memory
+// itself stays with its owner.
 struct file_scope {
   decoder_state& st;
   ~file_scope() {
     st.input_file = nullptr;
-    st.raster = nullptr;  // its memory stays for the next file
+    st.raster = nullptr;
+    st.writer_memory = nullptr;
   }
 };
 
@@ -66,7 +76,7 @@ bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
   return ok;
 }
 
-int convert(decoder_state& st, const run_settings& run, const char* name) {
+int convert(decoder_state& st, const run_settings& run, run_memory& memory, const char* name) {
   file_scope scope{st};
   st.input_name = name;
 
@@ -84,7 +94,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   }
 
   // The memory may hold the last file's raster: the loader assigns every sample of this one.
-  st.raster = static_cast<std::uint16_t*>(st.raster_memory.take(2 * st.sample_count()));
+  st.raster = static_cast<std::uint16_t*>(memory.raster.take(2 * st.sample_count()));
   out_of_memory(st, st.raster, out_of_memory_in::main);
   if (st.verbose) front_messages::loading(st);
   st.loader(st);
@@ -128,6 +138,7 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
   }
   if (st.verbose) front_messages::writing(output_name);
   forget_output_failures();  // so that a failed write leaves its own reason, not an earlier one
+  st.writer_memory = &memory.writer;
   st.writer(st, out);
   if (!finish_output(out, std::move(owned), output_name)) status = 1;
   return status;
@@ -136,16 +147,18 @@ int convert(decoder_state& st, const run_settings& run, const char* name) {
 }  // namespace
 
 int convert_file(decoder_state& st, const run_settings& run, const char* name) {
+  run_memory own;
+  run_memory& memory = run.memory != nullptr ? *run.memory : own;
   try {
-    return convert(st, run, name);
+    return convert(st, run, memory, name);
   } catch (const out_of_memory_error&) {
     // Reported where the allocation failed. What the run kept goes too, so that the next
     // file starts with all the memory there is.
   } catch (const std::bad_alloc&) {
     report_out_of_memory(st, out_of_memory_in::main);  // the output name
   }
-  st.raster_memory.release();
-  st.psd_memory.release();
+  memory.raster.release();
+  memory.writer.release();
   return 1;
 }
 

@@ -5,9 +5,16 @@
 #include <cstdio>
 
 #include "front/decoder_state.hpp"
+#include "front/kept_buffer.hpp"
 #include "front/options.hpp"
 
 namespace tesmor {
+
+// The raster and the writer's buffer of one file serve the next as well.
+struct run_memory {
+  kept_buffer raster;
+  kept_buffer writer;
+};
 
 // Converts the file name (or under identify_only reports its make and model) with the
 // record's writer and brightness; every failure is reported on standard error, an

@@ -1,29 +1,23 @@
-// The record of the file being processed, shared by every subsystem. It is the ground floor:
-// this header and its source file need nothing of the program but the standard library, so
-// identification, the loaders, the writers and the front end all stand on it.
+// The record of the file being processed, shared by every subsystem, and the out-of-memory
+// report that every floor may make. It is the ground floor: this header needs nothing but the
+// standard library, so identification, the loaders, the writers and the front end all stand
+// on it. What outlives a file (the kept memory, the streams) belongs to the front end, which
+// lends it to the record for one file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-
-#include "front/kept_buffer.hpp"
 
 namespace tesmor {
 
 struct decoder_state;
-class raw_input;  // the input of one conversion; see raw/input/raw_input.hpp
+class raw_input;    // the input of one conversion; see raw/input/raw_input.hpp
+class kept_buffer;  // memory kept from file to file; see front/kept_buffer.hpp
 
 // A loader fills the raster from the input; a writer writes the raster to a stream.
 using loader_fn = void (*)(decoder_state&);
 using writer_fn = void (*)(decoder_state&, std::FILE*);
-
-// Owns a stream that its holder opened, and closes it. A stream that someone else opened (a
-// standard stream, a caller's) is never put in one.
-struct stream_closer {
-  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-using stream_ptr = std::unique_ptr<std::FILE, stream_closer>;
 
 struct decoder_state {
   const char* input_name = "";
@@ -34,14 +28,15 @@ struct decoder_state {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t data_offset = 0;
-  std::uint16_t* raster = nullptr;  // width x height samples, row after row; null when none
+  // width x height samples, row after row, in memory lent for the file; null when none.
+  std::uint16_t* raster = nullptr;
   loader_fn loader = nullptr;
   writer_fn writer = nullptr;  // chosen by the command line
   float brightness = 1.0f;
   bool verbose = false;
-  // The memory of the raster and of the PSD writer's buffer, kept from file to file.
-  kept_buffer raster_memory;
-  kept_buffer psd_memory;
+  // Memory for a writer's own buffer (the PSD writer's document), lent for the file by
+  // whoever keeps it from file to file; null: the writer takes memory of its own.
+  kept_buffer* writer_memory = nullptr;
 
   std::size_t sample_count() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

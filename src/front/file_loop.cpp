@@ -31,6 +31,8 @@ int run_command_line(int argc, const char* const* argv) {
     run.inputs = &inputs;
   }
 
+  run_memory memory;
+  run.memory = &memory;
   int status = 0;
   for (const std::string& name : names) status = convert_file(st, run, name.c_str());
   return status;

@@ -10,6 +10,7 @@
 namespace tesmor {
 
 class run_inputs;
+struct run_memory;
 
 // Settings that hold for the whole run and that only the front end reads.
 struct run_settings {
@@ -24,6 +25,8 @@ struct run_settings {
   // The run's input files, none of which an output may replace; null: only each file's own
   // input is protected.
   const run_inputs* inputs = nullptr;
+  // The memory that the run keeps from file to file; null: each file takes its own.
+  run_memory* memory = nullptr;
 };
 
 // A command line that ends the run before any file, after its text was printed: a refusal

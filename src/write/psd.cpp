@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "front/kept_buffer.hpp"
 #include "write/block_output.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"
@@ -35,7 +36,9 @@ void write_psd(decoder_state& st, std::FILE* out) {
   // The whole document, header first, goes out from one buffer. The buffer may hold the last
   // file's document: every byte of this one is assigned below.
   const std::size_t count = st.sample_count();
-  auto* document = static_cast<unsigned char*>(st.psd_memory.take(psd_header_size + 2 * count));
+  kept_buffer own;
+  kept_buffer& memory = st.writer_memory != nullptr ? *st.writer_memory : own;
+  auto* document = static_cast<unsigned char*>(memory.take(psd_header_size + 2 * count));
   if (document == nullptr) {
     write_output(out, header, sizeof header);  // the output keeps the header alone
     out_of_memory(st, document, out_of_memory_in::write_psd);

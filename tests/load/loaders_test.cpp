@@ -86,12 +86,11 @@ std::vector<std::uint16_t> expected_raster(const sample_layout& l, std::int64_t 
 std::vector<std::uint16_t> load(const sample_layout& l, input_state& in, std::int64_t data_offset) {
   in.st.width = static_cast<std::int32_t>(l.width);
   in.st.height = static_cast<std::int32_t>(l.height);
-  in.st.raster = static_cast<std::uint16_t*>(in.st.raster_memory.take(l.width * l.height * 2));
-  if (!in.st.raster) throw std::bad_alloc();
-  std::fill_n(in.st.raster, l.width * l.height, std::uint16_t{0xBEEF});
+  std::vector<std::uint16_t> raster(l.width * l.height, std::uint16_t{0xBEEF});
+  in.st.raster = raster.data();
   in.input().seek(data_offset);
   loader_of(l.kind).loader(in.st);
-  return {in.st.raster, in.st.raster + l.width * l.height};
+  return raster;
 }
 
 // The first raster index where two rasters differ, for a readable failure.
@@ -277,9 +276,8 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
     const int status = identify_file(in.st);
     ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(status, 0);
-    in.st.raster = static_cast<std::uint16_t*>(in.st.raster_memory.take(in.st.sample_count() * 2));
-    ASSERT_TRUE(in.st.raster);
-    std::fill_n(in.st.raster, in.st.sample_count(), std::uint16_t{0xBEEF});
+    std::vector<std::uint16_t> memory(in.st.sample_count(), std::uint16_t{0xBEEF});
+    in.st.raster = memory.data();
     in.st.loader(in.st);
     const std::uint16_t* raster = in.st.raster;
     EXPECT_TRUE(

@@ -16,19 +16,25 @@
 
 namespace tesmor::test_writers {
 
+// A record that owns the memory its raster is lent, as the conversion lends it.
+struct raster_record : decoder_state {
+  std::vector<std::uint16_t> memory;
+};
+
 // A record holding a width x height raster with the given samples, row after row.
-inline decoder_state raster_state(int width, int height, const std::vector<std::uint16_t>& samples,
+
+inline raster_record raster_state(int width, int height, const std::vector<std::uint16_t>& samples,
                                   float brightness = 1.0f) {
-  decoder_state st;
-  st.input_name = "memory.raf";
-  st.width = width;
-  st.height = height;
-  st.brightness = brightness;
-  if (samples.size() != st.sample_count()) throw std::logic_error("raster size mismatch");
-  st.raster = static_cast<std::uint16_t*>(st.raster_memory.take(samples.size() * 2));
-  if (!st.raster) throw std::bad_alloc();
-  if (!samples.empty()) std::memcpy(st.raster, samples.data(), samples.size() * 2);
-  return st;
+  raster_record r;
+  r.input_name = "memory.raf";
+  r.width = width;
+  r.height = height;
+  r.brightness = brightness;
+  if (samples.size() != r.sample_count()) throw std::logic_error("raster size mismatch");
+  // One sample at least, so that an empty raster is still not null, as in the conversion.
+  r.memory = samples.empty() ? std::vector<std::uint16_t>(1) : samples;
+  r.raster = r.memory.data();
+  return r;
 }
 
 // Everything the writer put into its stream.

@@ -17,7 +17,7 @@ using test_writers::raster_state;
 using test_writers::written_bytes;
 
 TEST(Pgm16WriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
-  decoder_state st = raster_state(3, 2, {0x1234, 0x0000, 0xFFFF, 0x00FF, 0xFF00, 0xABCD});
+  auto st = raster_state(3, 2, {0x1234, 0x0000, 0xFFFF, 0x00FF, 0xFF00, 0xABCD});
   const std::string expected = std::string("P5\n3 2\n65535\n") +
                                std::string("\x12\x34\x00\x00\xFF\xFF\x00\xFF\xFF\x00\xAB\xCD", 12);
   EXPECT_EQ(written_bytes(write_pgm16, st), expected);
@@ -31,7 +31,7 @@ TEST(Pgm16WriterTest, EmptyRasterGivesHeaderAlone) {
   const Case cases[] = {{5, 0, "P5\n5 0\n65535\n"}, {0, 3, "P5\n0 3\n65535\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    decoder_state st = raster_state(c.width, c.height, {});
+    auto st = raster_state(c.width, c.height, {});
     EXPECT_EQ(written_bytes(write_pgm16, st), c.bytes);
   }
 }
@@ -39,7 +39,7 @@ TEST(Pgm16WriterTest, EmptyRasterGivesHeaderAlone) {
 // Readers skip white space after the header's maximum value only once: the first sample
 // byte must follow that single line feed even when it looks like white space itself.
 TEST(Pgm16WriterTest, FirstSampleByteFollowsHeaderEvenWhenItIsWhiteSpace) {
-  decoder_state st = raster_state(2, 1, {0x0A20, 0x0D09});
+  auto st = raster_state(2, 1, {0x0A20, 0x0D09});
   EXPECT_EQ(written_bytes(write_pgm16, st), std::string("P5\n2 1\n65535\n\n \r\t"));
 }
 
@@ -90,7 +90,7 @@ TEST(SixteenBitScalingTest, ProductIsTruncatedAndLimitedInBothWriters) {
       std::vector<std::uint16_t> in;
       for (const Sample& s : c.samples) in.push_back(s.in);
       const int width = static_cast<int>(in.size());
-      decoder_state st = raster_state(width, 1, in, c.brightness);
+      auto st = raster_state(width, 1, in, c.brightness);
       const std::string bytes = written_bytes(w.write, st);
       const std::size_t at = w.header_size != 0
                                  ? w.header_size
@@ -127,7 +127,7 @@ TEST(SixteenBitScalingTest, LargeRasterArrivesWholeAndInOrder) {
         SCOPED_TRACE(testing::Message()
                      << (head.empty() ? "write_psd" : "write_pgm16") << " " << shape.width << "x"
                      << shape.height << " at " << brightness);
-        decoder_state st = raster_state(shape.width, shape.height, in, brightness);
+        auto st = raster_state(shape.width, shape.height, in, brightness);
         const std::string bytes = written_bytes(write, st);
         const std::size_t at = head.empty() ? 40 : head.size();
         ASSERT_EQ(bytes.size(), at + 2 * in.size());

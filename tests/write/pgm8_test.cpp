@@ -67,7 +67,7 @@ TEST(Pgm8WriterTest, WhiteLevelIsLowerEdgeOfBinWhereTopCountPassesOnePercent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    decoder_state st = raster_state(c.width, c.height, c.samples);
+    auto st = raster_state(c.width, c.height, c.samples);
     const std::string bytes = written_bytes(write_pgm8, st);
     const std::string head = header(c.width, c.height);
     ASSERT_EQ(bytes.size(), head.size() + c.samples.size());
@@ -85,8 +85,7 @@ TEST(Pgm8WriterTest, WhiteLevelIsLowerEdgeOfBinWhereTopCountPassesOnePercent) {
 }
 
 TEST(Pgm8WriterTest, HeaderOf2144By1440IsSeventeenBytesBeforeEverySample) {
-  decoder_state st =
-      raster_state(2144, 1440, std::vector<std::uint16_t>(std::size_t{2144} * 1440, 1000));
+  auto st = raster_state(2144, 1440, std::vector<std::uint16_t>(std::size_t{2144} * 1440, 1000));
   const std::string bytes = written_bytes(write_pgm8, st);
   EXPECT_EQ(bytes.substr(0, 17), "P5\n2144 1440\n255\n");
   EXPECT_EQ(bytes.size(), 17u + 3087360u);
@@ -109,7 +108,7 @@ TEST(Pgm8WriterTest, LevelTableFollowsCurveForWhiteLevel4096) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "brightness " << c.brightness);
-    decoder_state st = raster_state(40, 25, samples, c.brightness);
+    auto st = raster_state(40, 25, samples, c.brightness);
     const std::string bytes = written_bytes(write_pgm8, st);
     const std::size_t at = header(40, 25).size();
     for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -120,7 +119,7 @@ TEST(Pgm8WriterTest, LevelTableFollowsCurveForWhiteLevel4096) {
 }
 
 TEST(Pgm8WriterTest, LevelsNeverDecreaseAcrossEverySampleValue) {
-  decoder_state st = raster_state(256, 256, ramp(65536, 1), 1.5f);
+  auto st = raster_state(256, 256, ramp(65536, 1), 1.5f);
   const std::string bytes = written_bytes(write_pgm8, st);
   const std::size_t at = header(256, 256).size();
   ASSERT_EQ(bytes.size(), at + 65536);
@@ -158,7 +157,7 @@ TEST(Pgm8WriterTest, DegenerateScalesGiveDefinedLevels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int width = static_cast<int>(c.samples.size());
-    decoder_state st = raster_state(width, 1, c.samples, c.brightness);
+    auto st = raster_state(width, 1, c.samples, c.brightness);
     const std::string bytes = written_bytes(write_pgm8, st);
     const std::size_t at = header(width, 1).size();
     ASSERT_EQ(bytes.size(), at + c.samples.size());
@@ -169,7 +168,7 @@ TEST(Pgm8WriterTest, DegenerateScalesGiveDefinedLevels) {
 }
 
 TEST(Pgm8WriterTest, EmptyRasterGivesHeaderAlone) {
-  decoder_state st = raster_state(7, 0, {});
+  auto st = raster_state(7, 0, {});
   EXPECT_EQ(written_bytes(write_pgm8, st), "P5\n7 0\n255\n");
 }
 
@@ -182,7 +181,7 @@ TEST(Pgm8WriterTest, LargeRasterArrivesWholeAndInOrder) {
   std::vector<std::uint16_t> in(static_cast<std::size_t>(width) * height);
   for (std::size_t i = 0; i < in.size(); ++i)
     in[i] = i % 37 == 0 || i % 41 == 0 ? std::uint16_t{65535} : std::uint16_t{0};
-  decoder_state st = raster_state(width, height, in);
+  auto st = raster_state(width, height, in);
   const std::string bytes = written_bytes(write_pgm8, st);
   const std::string head = header(width, height);
   ASSERT_EQ(bytes.size(), head.size() + in.size());

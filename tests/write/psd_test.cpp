@@ -32,7 +32,7 @@ std::string psd_header(std::uint32_t rows, std::uint32_t columns) {
 }
 
 TEST(PsdWriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
-  decoder_state st = raster_state(3, 2, {0x1234, 0xFFFF, 0x0000, 0x0102, 0x8000, 0x00C8});
+  auto st = raster_state(3, 2, {0x1234, 0xFFFF, 0x0000, 0x0102, 0x8000, 0x00C8});
   const std::string bytes = written_bytes(write_psd, st);
   const std::string header = psd_header(2, 3);
   ASSERT_EQ(header.size(), 40u);
@@ -40,8 +40,7 @@ TEST(PsdWriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
 }
 
 TEST(PsdWriterTest, FullSizeRasterPutsHeightThenWidthAndFillsTheFile) {
-  decoder_state st =
-      raster_state(2144, 1440, std::vector<std::uint16_t>(std::size_t{2144} * 1440, 0x0102));
+  auto st = raster_state(2144, 1440, std::vector<std::uint16_t>(std::size_t{2144} * 1440, 0x0102));
   const std::string bytes = written_bytes(write_psd, st);
   EXPECT_EQ(bytes.size(), 6174760u);
   EXPECT_EQ(bytes.substr(14, 8), std::string("\x00\x00\x05\xA0\x00\x00\x08\x60", 8));
@@ -50,7 +49,7 @@ TEST(PsdWriterTest, FullSizeRasterPutsHeightThenWidthAndFillsTheFile) {
 }
 
 TEST(PsdWriterTest, BrightnessZeroWritesZerosUnderTheSameHeader) {
-  decoder_state st = raster_state(2, 2, {65535, 1, 40000, 0}, 0.0f);
+  auto st = raster_state(2, 2, {65535, 1, 40000, 0}, 0.0f);
   EXPECT_EQ(written_bytes(write_psd, st), psd_header(2, 2) + std::string(8, '\0'));
 }
 
@@ -60,7 +59,7 @@ TEST(PsdWriterTest, EmptyRasterGivesHeaderAlone) {
   };
   for (const Case c : {Case{4, 0}, Case{0, 4}, Case{0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    decoder_state st = raster_state(c.width, c.height, {});
+    auto st = raster_state(c.width, c.height, {});
     EXPECT_EQ(written_bytes(write_psd, st), psd_header(static_cast<std::uint32_t>(c.height),
                                                        static_cast<std::uint32_t>(c.width)));
   }
