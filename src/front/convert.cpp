@@ -100,7 +100,7 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   st.loader(st);
   const system_file::identity input_id = input.identity();
   const bool samples_missing = input.samples_missing();
-  input.close();  // before the output opens, which may be on the same volume
+  input.close();  // done with: only the output is open while it is written
   int status = 0;
   if (samples_missing) {
     front_messages::unexpected_end_of_file(st);
