@@ -1,7 +1,8 @@
 // Output handed to the stream in whole blocks that start at multiples of the block size from
 // the start of the output. A file system takes a write of whole aligned blocks in large pages;
 // the same bytes in writes that straddle them (what a stream makes of a short header followed
-// by large writes) cost about an eighth more here, about as much as converting the samples.
+// by large writes) cost more.
+// 5% on a batch of 24 -4 files, 2% with -2, none on one file, over a buffered stream (bench/run.sh)
 #pragma once
 
 #include <algorithm>
