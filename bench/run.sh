@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds tesmor and the benchmark programs (Release), writes full-size inputs once, then
+# Builds tesmor and the benchmark programs (the bench preset), writes full-size inputs once, then
 # times tesmor against the I/O floor, in turn, for every layout, byte order and writer: one
 # file per run, then a batch of many files in one run, then -i over many files. Prints
 # tables of medians with their quartiles, ratios of paired runs and peak memory.
@@ -16,7 +16,6 @@
 # Each ratio is the median over rounds of tesmor's time over the floor's in the same round,
 # with the quartiles in brackets; times are medians with their quartiles.
 #
-#   bench/run.sh [BUILD_DIR]        default BUILD_DIR: build-bench beside this folder
 #   RUNS=21 WARMUP=3 bench/run.sh   timed runs of each command per single-file row, and the
 #                                   untimed ones before them
 #   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
@@ -27,12 +26,12 @@
 #   VERSUS=path/to/tesmor           also time this one in the same rounds, with a column of
 #                                   tesmor's time over its own: a change against its base
 #
-# The inputs (about 165 MB) go to BUILD_DIR/bench-data; outputs are written beside them.
+# The inputs (about 165 MB) go to build-bench/bench-data; outputs are written beside them.
 set -euo pipefail
 
 started=$SECONDS
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build-bench}
+build=$repo/build-bench  # the bench preset's folder
 runs=${RUNS:-21}
 warmup=${WARMUP:-3}
 batch_runs=${BATCH_RUNS:-11}
@@ -41,9 +40,11 @@ batch_files=${BATCH_FILES:-24}
 versus=${VERSUS:-}
 read -r -a writers <<<"${WRITERS:--2 -4 -3}"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" \
-  --target tesmor tesmor_bench_inputs tesmor_io_floor tesmor_bench_pair >/dev/null
+(
+  cd "$repo"
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench -j"$(nproc)" >/dev/null
+)
 
 tesmor=${TESMOR:-$build/tesmor}
 floor=$build/bench/tesmor_io_floor

@@ -1,7 +1,8 @@
 // Output handed to the stream in whole blocks that start at multiples of the block size from
 // the start of the output. A file system takes a write of whole aligned blocks in large pages;
 // the same bytes in writes that straddle them (what a stream makes of a short header followed
-// by large writes) cost about an eighth more here, about as much as converting the samples.
+// by large writes) cost more.
+// 5% on a batch of 24 -4 files, 2% with -2, none on one file, over a buffered stream (bench/run.sh)
 #pragma once
 
 #include <algorithm>
@@ -18,6 +19,7 @@ inline constexpr std::size_t output_block_bytes = std::size_t{1} << 18;
 
 // Hands count bytes to the stream, assumed to stand at the start of a block, in whole blocks
 // and then the rest.
+// One fwrite of it all instead: the same median, but 1 batch of 24 in 5 took 2 to 3 times as long
 inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FILE* out) {
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(output_block_bytes, count - done);

@@ -1,6 +1,5 @@
 #include "write/white_level.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -14,26 +13,13 @@ constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the 
 
 using histogram = std::array<std::uint64_t, histogram_bins>;
 
-// Counting runs in four interleaved sets of counters: neighbouring samples mostly fall into
-// the same bin, and one set would make every increment wait for the one before it. The sets
-// hold 32-bit counts, moved into the totals before a stretch of samples could overflow them.
-constexpr std::size_t lanes = 4;
-constexpr std::size_t filled_bins = 65536 >> bin_shift;
-constexpr std::size_t stretch_samples = std::size_t{1} << 31;
-using counter_sets = std::array<std::array<std::uint32_t, filled_bins>, lanes>;
-
-void add_sets(const counter_sets& sets, histogram& counts) {
-  for (std::size_t bin = 0; bin < filled_bins; ++bin) {
-    counts[bin] += std::uint64_t{sets[0][bin]} + sets[1][bin] + sets[2][bin] + sets[3][bin];
-  }
-}
-
 // Counting every sample, or only as much as keeps the bins from floor's upwards exact (floor
 // at least 1), which costs little when floor lies near the white level since few samples
-// reach it: a group of 16 samples is first tested at once, in two vectors of eight (a
-// compiler extension of GCC and Clang, on every target; plain code where there is no vector
-// unit), and only a group holding a sample at or above floor is counted, whole. The bins
-// below floor's are then left incomplete.
+// reach it: a group of 16 samples is first tested at once, in two vectors of eight, and only
+// a group holding a sample at or above floor is counted, whole. The bins below floor's are
+// then left incomplete. The vectors are GCC's and Clang's extension, which a target without
+// vector instructions compiles to plain ones: one path for every target.
+// 13% on one -2 file, 19% on a batch of 24, over testing each sample (bench/run.sh)
 constexpr std::size_t group_samples = 16;
 using eight_samples = std::uint16_t __attribute__((vector_size(16)));
 
@@ -51,20 +37,12 @@ bool group_reaches(const std::uint16_t* group, std::uint16_t floor) {
 
 void count_samples(const std::uint16_t* samples, std::size_t count, std::uint16_t floor,
                    histogram& counts) {
-  for (std::size_t done = 0; done < count; done += stretch_samples) {
-    const std::uint16_t* s = samples + done;
-    const std::size_t n = std::min(stretch_samples, count - done);
-    counter_sets sets{};
-    std::size_t i = 0;
-    for (; i + group_samples <= n; i += group_samples) {
-      if (floor > 0 && !group_reaches(s + i, floor)) continue;
-      for (std::size_t k = 0; k < group_samples; ++k) {
-        ++sets[k % lanes][s[i + k] >> bin_shift];
-      }
-    }
-    for (; i < n; ++i) ++sets[0][s[i] >> bin_shift];
-    add_sets(sets, counts);
+  std::size_t i = 0;
+  for (; i + group_samples <= count; i += group_samples) {
+    if (floor > 0 && !group_reaches(samples + i, floor)) continue;
+    for (std::size_t k = 0; k < group_samples; ++k) ++counts[samples[i + k] >> bin_shift];
   }
+  for (; i < count; ++i) ++counts[samples[i] >> bin_shift];
 }
 
 // The highest bin, down to lowest, at which the count from the top passes threshold, or
@@ -86,6 +64,7 @@ int top_bin(const histogram& counts, std::uint64_t threshold, int lowest) {
 constexpr std::size_t probe_samples = 64;
 constexpr std::size_t probe_stride = 4093;
 constexpr std::size_t least_for_probe = std::size_t{1} << 16;
+// 26% on one -2 file, 40% on a batch of 24, over counting every sample (bench/run.sh)
 
 int likely_floor_bin(const std::uint16_t* samples, std::size_t count) {
   if (count < least_for_probe) return 0;

@@ -29,8 +29,7 @@ std::size_t raw_input::available(std::size_t n) const {
 int raw_input::get_through_window() {
   const std::size_t n = available(window_size);
   if (n == 0) return -1;
-  const system_file::byte_range range{window_, n};
-  const std::size_t got = system_file::read_at(file_, &range, 1, position_);
+  const std::size_t got = system_file::read_at(file_, window_, n, position_);
   window_start_ = position_;
   window_end_ = position_ + static_cast<std::int64_t>(got);
   if (got == 0) return -1;
@@ -38,36 +37,16 @@ int raw_input::get_through_window() {
 }
 
 std::size_t raw_input::read(void* out, std::size_t n) {
-  const system_file::byte_range range{out, n};
-  return read(&range, 1);
-}
-
-std::size_t raw_input::read(const system_file::byte_range* ranges, std::size_t count) {
   // Small reads inside the window are served from it; everything else goes to the system.
-  if (count == 1 && position_ >= window_start_ &&
-      position_ + static_cast<std::int64_t>(ranges[0].size) <= window_end_) {
-    std::memcpy(ranges[0].data, window_ + (position_ - window_start_), ranges[0].size);
-    position_ += static_cast<std::int64_t>(ranges[0].size);
-    return ranges[0].size;
+  if (position_ >= window_start_ && position_ + static_cast<std::int64_t>(n) <= window_end_) {
+    std::memcpy(out, window_ + (position_ - window_start_), n);
+    position_ += static_cast<std::int64_t>(n);
+    return n;
   }
-  std::size_t wanted = 0;
-  for (std::size_t i = 0; i < count; ++i) wanted += ranges[i].size;
-  const std::size_t allowed = available(wanted);
+  // Only what the file holds is asked for.
+  const std::size_t allowed = available(n);
   if (allowed == 0) return 0;
-  std::size_t got;
-  if (allowed == wanted) {
-    got = system_file::read_at(file_, ranges, count, position_);
-  } else {
-    // Ask only for what the file holds: cut the ranges at its end.
-    std::size_t kept = 0;
-    std::size_t left = allowed;
-    while (left > ranges[kept].size) left -= ranges[kept++].size;
-    system_file::byte_range last{ranges[kept].data, left};
-    got = kept == 0 ? 0 : system_file::read_at(file_, ranges, kept, position_);
-    if (got == allowed - left) {
-      got += system_file::read_at(file_, &last, 1, position_ + static_cast<std::int64_t>(got));
-    }
-  }
+  const std::size_t got = system_file::read_at(file_, out, allowed, position_);
   position_ += static_cast<std::int64_t>(got);
   return got;
 }

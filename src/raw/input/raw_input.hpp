@@ -41,8 +41,6 @@ class raw_input {
   // Up to n bytes at the position into out, fewer only where the file ends; moves on by
   // what it gave.
   std::size_t read(void* out, std::size_t n);
-  // Fills the ranges in turn from the position, as read does.
-  std::size_t read(const system_file::byte_range* ranges, std::size_t count);
   // Moves on by n bytes without reading them; gives how many of them the file holds.
   std::int64_t pass_over(std::int64_t n);
 

@@ -1,4 +1,4 @@
-// Reading the raw samples: many runs of them in few system calls.
+// Reading the raw samples: runs of them, each read in one piece or passed over.
 #pragma once
 
 #include <cstddef>

@@ -39,19 +39,8 @@ void close(handle file) noexcept;
 // The identity of the file that name leads to, or an unknown one.
 identity identity_of(const char* name);
 
-// A piece of memory that a read fills.
-struct byte_range {
-  void* data;
-  std::size_t size;
-};
-
-// Reads the bytes at position into the ranges in turn, in one call where the system
-// offers that; gives the bytes delivered, which are fewer only at the end of the file or
-// when the read failed.
-std::size_t read_at(handle file, const byte_range* ranges, std::size_t count,
-                    std::int64_t position);
-
-// The most ranges that one read takes.
-std::size_t max_ranges_per_read();
+// Reads size bytes at position into data; gives the bytes delivered, which are fewer only at
+// the end of the file or when the read failed.
+std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position);
 
 }  // namespace tesmor::system_file

@@ -59,26 +59,19 @@ identity identity_of(const char* name) {
   return id;
 }
 
-std::size_t max_ranges_per_read() { return 1; }
-
-std::size_t read_at(handle file, const byte_range* ranges, std::size_t count,
-                    std::int64_t position) {
+std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position) {
+  auto* at = static_cast<unsigned char*>(data);
   std::size_t delivered = 0;
-  for (std::size_t r = 0; r < count; ++r) {
-    auto* at = static_cast<unsigned char*>(ranges[r].data);
-    std::size_t left = ranges[r].size;
-    while (left > 0) {
-      OVERLAPPED where{};
-      where.Offset = static_cast<DWORD>(position);
-      where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
-      const DWORD ask = left > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(left);
-      DWORD got = 0;
-      if (!ReadFile(native(file), at, ask, &got, &where) || got == 0) return delivered;
-      delivered += got;
-      position += got;
-      at += got;
-      left -= got;
-    }
+  while (delivered < size) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(position);
+    where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+    const std::size_t left = size - delivered;
+    const DWORD ask = left > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(left);
+    DWORD got = 0;
+    if (!ReadFile(native(file), at + delivered, ask, &got, &where) || got == 0) break;
+    delivered += got;
+    position += got;
   }
   return delivered;
 }

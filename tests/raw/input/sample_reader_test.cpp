@@ -102,9 +102,9 @@ TEST(SampleReaderTest, GivesTheFilesSamplesAndZerosWhereverTheFileEnds) {
       {"one run", {{3, true}}, 0},
       {"empty runs among others", {{0, true}, {3, true}, {0, false}, {0, true}, {5, true}}, 2},
       {"interleaved rows", rows(40, 37), 6},
-      {"more runs than one call takes", rows(700, 3), 0},
-      {"more bytes than one call takes", {{200000, true}, {5000, false}, {1, true}}, 1},
-      {"a skip larger than the scratch area", {{3, true}, {9000, false}, {4, true}}, 0},
+      {"many short runs", rows(700, 3), 0},
+      {"a long run", {{200000, true}, {5000, false}, {1, true}}, 1},
+      {"a long skip between reads", {{3, true}, {9000, false}, {4, true}}, 0},
       {"a skip first", {{9000, false}, {4, true}}, 0},
       {"a start past the end", {{4, true}, {4, false}, {4, true}}, 1 << 20},
   };

@@ -1,8 +1,8 @@
-// Micro-benchmarks of the hot loops, through the same per-file conversion as the command
-// line: each layout and each writer on a full-size file held in the page cache, the image
-// going to /dev/null so that only the conversion is timed.
+// Whole conversions timed inside one process, through the same per-file conversion as the
+// command line: each layout and each writer on a full-size file held in the page cache, the
+// image going to /dev/null so that only the conversion is timed.
 //
-//   tesmor_microbench [--benchmark_filter=REGEX]
+//   tesmor_bench_conversions [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,7 +27,7 @@ std::uint16_t green(int row, int col) {
 // One generated file per camera and byte order, kept in the temporary folder.
 std::string input_path(const char* model, order o) {
   static const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "tesmor-microbench";
+      std::filesystem::temp_directory_path() / "tesmor-bench-conversions";
   std::filesystem::create_directories(dir);
   std::string name = model;
   for (char& c : name) c = c == ' ' ? '-' : c;
