@@ -68,11 +68,7 @@ bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
   } else {
     std::clearerr(out);  // the next file's failure is its own
   }
-  if (!ok) {
-    error_number = error_number_or_io(error_number);
-    if (error_number == EPIPE) system_io::closed_pipe_found();
-    front_messages::system_error(name, error_number);
-  }
+  if (!ok) front_messages::system_error(name, error_number_or_io(error_number));
   return ok;
 }
 

@@ -1,5 +1,5 @@
 // The front end's side of the system: the standard descriptors, the console, output files
-// opened by name, and a pipe closed by its reader. One source file per platform implements it.
+// opened by name. One source file per platform implements it.
 #pragma once
 
 #include <cstdio>
@@ -21,12 +21,5 @@ void use_binary_mode(std::FILE* stream);
 // Opens name, exactly as given, for binary writing: created, or emptied when it exists. Null
 // when that fails, with the reason in errno.
 std::FILE* open_for_writing(const char* name);
-
-// Called when a write found that its reader has closed the pipe. A POSIX process ends there,
-// without a word, by the signal that the system sends it; it reaches this only where its
-// parent made it ignore the signal, and then goes on to report the failure. Windows has no
-// such signal, so the process ends here as it would on POSIX, with the status that a shell
-// gives such a process (128 + 13).
-void closed_pipe_found();
 
 }  // namespace tesmor::system_io

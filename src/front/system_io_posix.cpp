@@ -1,6 +1,5 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
-// taken by the null device first; streams are binary already, any terminal is a console, and
-// a closed pipe is the signal's to handle.
+// taken by the null device first; streams are binary already, and any terminal is a console.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,7 +24,5 @@ bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 void use_binary_mode(std::FILE*) {}
 
 std::FILE* open_for_writing(const char* name) { return std::fopen(name, "wb"); }
-
-void closed_pipe_found() {}
 
 }  // namespace tesmor::system_io

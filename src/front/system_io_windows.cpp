@@ -2,14 +2,12 @@
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
 // device or another character device), output files are opened by their UTF-16 names with the
-// system's own reason for a failure, and a closed pipe ends the process as the signal does on
-// POSIX.
+// system's own reason for a failure.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "front/system_errors.hpp"
 #include "front/system_io.hpp"
@@ -52,7 +50,5 @@ std::FILE* open_for_writing(const char* name) {
   if (f == nullptr) _close(fd);
   return f;
 }
-
-void closed_pipe_found() { std::exit(128 + 13); }
 
 }  // namespace tesmor::system_io

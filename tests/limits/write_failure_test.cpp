@@ -133,9 +133,9 @@ TEST_F(WriteFailureTest, FullFileSystemUnderStandardOutputFailsEveryFile) {
 // A pipe whose reader has gone. The system ends a POSIX program at its first write there,
 // without a word, by SIGPIPE (a shell shows the status 128 + 13); only where the parent made
 // it ignore the signal does the program see the failure, and report it for each file. Windows
-// has no such signal: the program there ends as a POSIX one does by default. It once went on,
-// saying "standard output: Invalid argument" for each file.
-TEST_F(WriteFailureTest, PipeClosedByItsReaderEndsTheRunAsTheSignalDoes) {
+// has no such signal: there every file fails with that report, in the same words. It once
+// said "standard output: Invalid argument" instead.
+TEST_F(WriteFailureTest, PipeClosedByItsReaderFailsEveryFileOrEndsByTheSignal) {
   good_file("a.raf", 2);
   good_file("b.raf", 2);
   const std::string first =
@@ -143,16 +143,15 @@ TEST_F(WriteFailureTest, PipeClosedByItsReaderEndsTheRunAsTheSignalDoes) {
   const std::string second =
       "Loading FUJIFILM FinePix S3Pro image from b.raf...\nWriting data to standard output...\n";
   const bool windows = target() == target_system::windows;
+  const std::string every_file_fails =
+      first + "standard output: Broken pipe\n" + second + "standard output: Broken pipe\n";
   struct Case {
     bool ignore_sigpipe;
     int status;
     std::string err;
   } cases[] = {
-      {false, 128 + 13, first},
-      {true, windows ? 128 + 13 : 1,
-       windows
-           ? first
-           : first + "standard output: Broken pipe\n" + second + "standard output: Broken pipe\n"},
+      {false, windows ? 1 : 128 + 13, windows ? every_file_fails : first},
+      {true, 1, every_file_fails},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE by default");
