@@ -127,9 +127,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-v", "--"}, no_files},
   };
   for (const Case& c : cases) {
-    std::string line;
-    for (const auto& a : c.args) line += a + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
     const fs::path input = good_file(dir, "a.raf");
     run_options options;
@@ -162,9 +160,7 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
       {{"a.raf"}, 0, "", {"a.raf", "a.pgm"}},
   };
   for (const Case& c : cases) {
-    std::string line;
-    for (const auto& a : c.args) line += a + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
     const fs::path input = good_file(dir, "a.raf");
     run_options options;
@@ -209,9 +205,7 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
       {{"--", "--", "-x.raf"}, "", "--: No such file or directory\n", 0, {"-x.pgm"}},
   };
   for (const Case& c : cases) {
-    std::string line;
-    for (const auto& a : c.args) line += a + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
     const fs::path input = good_file(dir, "a.raf");
     const fs::path dashed = good_file(dir, "-x.raf");

@@ -268,9 +268,7 @@ TEST(FileLoopTest, ExitStatusIsThatOfTheLastFile) {
        "good.raf is a FUJIFILM FinePix S3Pro image.\n" + not_raf},
   };
   for (const Case& c : cases) {
-    std::string line;
-    for (const auto& a : c.args) line += a + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(command_line(c.args));
     fs::remove(dir / "good.pgm");
     const run_result r =
         run_tesmor_keeping({good, dir / "notes.txt", dir / "s9000.raf"}, c.args, in_dir(dir));

@@ -71,6 +71,13 @@ enum class facility {
 // skips with this reason.
 std::optional<std::string> missing(facility f);
 
+// The arguments as one command line, to name the case of a table that failed.
+inline std::string command_line(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += a + " ";
+  return line;
+}
+
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options = {});
 
 // Runs tesmor like run_tesmor and adds a test failure for every one of inputs whose bytes
