@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "front/kept_buffer.hpp"
+#include "front/base/kept_buffer.hpp"
 
 namespace {
 

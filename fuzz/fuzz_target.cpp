@@ -17,7 +17,7 @@
 #include <string>
 
 #include "front/convert.hpp"
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 #include "front/options.hpp"
 
 namespace {

@@ -64,9 +64,6 @@ rm -rf "$cases"
 tests/platform/compare.sh run "$cases" "$work/results/reference" "$host/tesmor"
 echo "   $(seconds_since "$start")s"
 
-# The end-to-end suites: everything that runs the program as a child process.
-end_to_end='^(CommandLineTest|ConversionTest|FileLoopTest|FileNamesTest|HostileChainTest|ImageSizeTest|MemoryLimitTest|TruncatedInputTest|WriteFailureTest|RegressionTest|SlowSparseFileTest)\.'
-
 # Makes the launcher of a platform and prints TESMOR_LAUNCHER's value for it.
 launcher_for() {
   case $1 in
@@ -128,7 +125,7 @@ for platform in $platforms; do
   tests_start=$(date +%s)
   tests_status=ok
   if ! TESMOR_BINARY=$binary TESMOR_LAUNCHER=$launcher TESMOR_TARGET=$target \
-       ctest --test-dir "$host" -R "$end_to_end" -j"$jobs" \
+       ctest --test-dir "$host" -L program -j"$jobs" \
        --output-on-failure >"$work/$platform-tests.log" 2>&1; then
     tests_status=FAILED
     result=FAILED

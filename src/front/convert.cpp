@@ -8,7 +8,7 @@
 
 #include "front/messages.hpp"
 #include "front/run_inputs.hpp"
-#include "front/stream_output.hpp"
+#include "front/base/stream_output.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"

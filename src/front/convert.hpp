@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "front/decoder_state.hpp"
-#include "front/kept_buffer.hpp"
+#include "front/base/decoder_state.hpp"
+#include "front/base/kept_buffer.hpp"
 #include "front/options.hpp"
 
 namespace tesmor {

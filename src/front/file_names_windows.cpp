@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "front/file_names.hpp"
-#include "front/wide_names.hpp"
+#include "front/base/wide_names.hpp"
 
 namespace tesmor {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "front/console.hpp"
+#include "front/base/console.hpp"
 
 namespace tesmor::front_messages {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor::front_messages {
 

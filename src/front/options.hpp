@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor {
 

@@ -9,9 +9,9 @@
 
 #include <cerrno>
 
-#include "front/system_errors.hpp"
+#include "front/base/system_errors.hpp"
 #include "front/system_io.hpp"
-#include "front/wide_names.hpp"
+#include "front/base/wide_names.hpp"
 
 namespace tesmor::system_io {
 

@@ -3,7 +3,7 @@
 // once; samples that the file does not hold are 0.
 #pragma once
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor {
 

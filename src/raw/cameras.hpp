@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 #include "load/layouts.hpp"
 #include "load/loaders.hpp"
 

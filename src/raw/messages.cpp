@@ -1,6 +1,6 @@
 #include "raw/messages.hpp"
 
-#include "front/console.hpp"
+#include "front/base/console.hpp"
 
 namespace tesmor::raw_messages {
 

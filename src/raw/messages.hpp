@@ -1,7 +1,7 @@
 // Every message that identification prints.
 #pragma once
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor::raw_messages {
 

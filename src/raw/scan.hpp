@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front/stream_output.hpp"
+#include "front/base/stream_output.hpp"
 
 namespace tesmor {
 

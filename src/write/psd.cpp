@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "front/kept_buffer.hpp"
+#include "front/base/kept_buffer.hpp"
 #include "write/block_output.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"

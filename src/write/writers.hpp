@@ -1,6 +1,6 @@
 // The output writers. Each writes the whole raster to an open stream through write_output and
 // leaves the stream open; the caller learns of a failed write from output_failure
-// (front/stream_output.hpp). The stream must have no buffer of its own: the writers hand it
+// (front/base/stream_output.hpp). The stream must have no buffer of its own: the writers hand it
 // whole blocks aligned to the start of the output, which a stream buffer would only split and
 // copy. prepare_output_stream gives a stream that form before anything is written to it.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor {
 

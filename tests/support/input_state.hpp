@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "raw/input/raw_input.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 #include "raf_builder.hpp"
 
 namespace tesmor::test_writers {

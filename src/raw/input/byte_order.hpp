@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
 namespace tesmor {
 

@@ -3,8 +3,8 @@
 // index, which every name of it shares (hard links, symbolic links, another case).
 #include <windows.h>
 
-#include "front/system_errors.hpp"
-#include "front/wide_names.hpp"
+#include "front/base/system_errors.hpp"
+#include "front/base/wide_names.hpp"
 #include "raw/input/system_file.hpp"
 
 namespace tesmor::system_file {

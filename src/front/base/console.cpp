@@ -1,4 +1,4 @@
-#include "front/console.hpp"
+#include "front/base/console.hpp"
 
 #include <cstdarg>
 #include <cstdio>

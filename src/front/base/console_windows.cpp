@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "front/console.hpp"
-#include "front/wide_names.hpp"
+#include "front/base/console.hpp"
+#include "front/base/wide_names.hpp"
 
 namespace tesmor {
 

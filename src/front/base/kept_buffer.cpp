@@ -1,4 +1,4 @@
-#include "front/kept_buffer.hpp"
+#include "front/base/kept_buffer.hpp"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "front/stream_output.hpp"
-#include "front/system_errors.hpp"
+#include "front/base/stream_output.hpp"
+#include "front/base/system_errors.hpp"
 
 namespace tesmor {
 

@@ -51,7 +51,7 @@ struct Layout {
   order byte_order;
 };
 
-TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
+TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
   const Layout layouts[] = {
       {"S2Pro, little-endian", shape_named("FinePixS2Pro"), order::little},
       {"S3Pro, big-endian", shape_named("FinePix S3Pro"), order::big},
@@ -121,7 +121,7 @@ TEST(ConversionTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
 
 // -b reaches the writers: the 16-bit samples are doubled and limited, the 8-bit levels
 // brighten against the same white level.
-TEST(ConversionTest, BrightnessScalesTheWrittenImage) {
+TEST(ProgramImageTest, BrightnessScalesTheWrittenImage) {
   temp_dir dir;
   const fs::path input = dir / "a.raf";
   write_file(input, camera_file(shape_named("FinePix S3Pro"), order::little, green, 2).bytes());
@@ -166,7 +166,7 @@ bool in_ci() {
 }
 
 // The real files beside the repository: a camera outside the table and a JPEG.
-TEST(ConversionTest, RealSampleFilesAreRefusedWithTheirReasons) {
+TEST(ProgramImageTest, RealSampleFilesAreRefusedWithTheirReasons) {
   const fs::path samples = TESMOR_SAMPLES_DIR;
   const fs::path s5pro = samples / "real-s5pro-stripped.raf";
   const fs::path jpeg = samples / "real-finepix2400zoom.jpg";

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "front/system_errors.hpp"
+#include "front/base/system_errors.hpp"
 
 namespace tesmor {
 

@@ -1,7 +1,7 @@
 // POSIX: the bytes of the text, whatever standard error is.
 #include <cstdio>
 
-#include "front/console.hpp"
+#include "front/base/console.hpp"
 
 namespace tesmor {
 

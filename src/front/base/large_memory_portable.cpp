@@ -1,7 +1,7 @@
 // Where the system offers no huge pages to ask for: the C library's zero-filled allocation.
 #include <cstdlib>
 
-#include "front/kept_buffer.hpp"
+#include "front/base/kept_buffer.hpp"
 
 namespace tesmor {
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "front/wide_names.hpp"
+#include "front/base/wide_names.hpp"
 
 namespace tesmor {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "front/file_loop.hpp"
-#include "front/wide_names.hpp"
+#include "front/base/wide_names.hpp"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;

@@ -1,7 +1,7 @@
 // POSIX: the C library's stream writes until the system refuses, and keeps the reason in errno.
 #include <cerrno>
 
-#include "front/stream_output.hpp"
+#include "front/base/stream_output.hpp"
 
 namespace tesmor {
 

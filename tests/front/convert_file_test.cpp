@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 #include "front/options.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
@@ -47,7 +47,7 @@ int lowest_free_descriptor() {
   return fd;
 }
 
-class ConvertTest : public ::testing::Test {
+class ConvertFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixtures::write_file(input,
@@ -70,7 +70,7 @@ class ConvertTest : public ::testing::Test {
   run_settings run;
 };
 
-TEST_F(ConvertTest, CallersStreamStaysOpenWhenTheWriterRunsOutOfMemory) {
+TEST_F(ConvertFileTest, CallersStreamStaysOpenWhenTheWriterRunsOutOfMemory) {
   sink s;
   std::FILE* out = fopencookie(&s, "wb", {nullptr, sink_write, nullptr, sink_close});
   ASSERT_NE(out, nullptr);
@@ -88,7 +88,7 @@ TEST_F(ConvertTest, CallersStreamStaysOpenWhenTheWriterRunsOutOfMemory) {
   EXPECT_EQ(s.bytes, "8BPS and more");
 }
 
-TEST_F(ConvertTest, OwnOutputIsClosedWithWhatWasWrittenWhenTheWriterRunsOutOfMemory) {
+TEST_F(ConvertFileTest, OwnOutputIsClosedWithWhatWasWrittenWhenTheWriterRunsOutOfMemory) {
   const int free_before = lowest_free_descriptor();
   std::string err;
   EXPECT_EQ(convert(err), 1);

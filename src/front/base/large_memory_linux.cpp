@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "front/kept_buffer.hpp"
+#include "front/base/kept_buffer.hpp"
 
 namespace tesmor {
 

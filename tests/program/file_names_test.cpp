@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "../limits/sandbox.hpp"
+#include "sandbox.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "front/kept_buffer.hpp"
+#include "front/base/kept_buffer.hpp"
 
 namespace tesmor {
 namespace {

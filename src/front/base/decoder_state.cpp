@@ -1,6 +1,6 @@
-#include "front/decoder_state.hpp"
+#include "front/base/decoder_state.hpp"
 
-#include "front/console.hpp"
+#include "front/base/console.hpp"
 
 namespace tesmor {
 
