@@ -16,8 +16,8 @@
 #include <limits>
 #include <string>
 
-#include "front/convert.hpp"
 #include "front/base/decoder_state.hpp"
+#include "front/convert.hpp"
 #include "front/options.hpp"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "front/base/stream_output.hpp"
 #include "front/messages.hpp"
 #include "front/run_inputs.hpp"
-#include "front/base/stream_output.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"

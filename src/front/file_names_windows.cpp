@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "front/file_names.hpp"
 #include "front/base/wide_names.hpp"
+#include "front/file_names.hpp"
 
 namespace tesmor {
 

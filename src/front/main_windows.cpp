@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "front/file_loop.hpp"
 #include "front/base/wide_names.hpp"
+#include "front/file_loop.hpp"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;

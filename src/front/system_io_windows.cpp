@@ -10,8 +10,8 @@
 #include <cerrno>
 
 #include "front/base/system_errors.hpp"
-#include "front/system_io.hpp"
 #include "front/base/wide_names.hpp"
+#include "front/system_io.hpp"
 
 namespace tesmor::system_io {
 

@@ -1,7 +1,5 @@
 // The per-file conversion as the fuzz target and the benchmark call it: with a stream of
 // their own, which must stay theirs whatever happens to the file.
-#include "front/convert.hpp"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "front/base/decoder_state.hpp"
+#include "front/convert.hpp"
 #include "front/options.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "sandbox.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "sandbox.hpp"
 
 namespace tesmor::fixtures {
 namespace {
