@@ -84,8 +84,8 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   st.input_file = &input;
   if (identify_file(st) != 0) return 1;
   if (run.identify_only) return front_messages::identified(st) ? 0 : 1;
-  if (st.width > run.max_side || st.height > run.max_side) {
-    front_messages::too_large_for_format(st);
+  if (!fits(*run.output, st.width, st.height)) {
+    front_messages::too_large_for_format(st, run.output->format);
     return 1;
   }
 
@@ -110,7 +110,7 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   stream_ptr owned;
   std::string file_name;
   if (out == nullptr) {
-    file_name = output_name_for(name, run.output_extension);
+    file_name = output_name_for(name, run.output->extension);
     // Opening the output for writing empties it: it must be neither this input nor another
     // input of the run, read already or still to come.
     const system_file::identity output_id = system_file::identity_of(file_name.c_str());

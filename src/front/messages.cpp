@@ -116,8 +116,8 @@ void refusing_to_overwrite_other_input(const decoder_state& st, const char* outp
   print_message("%s: refusing to overwrite the input file %s.\n", st.input_name, output_name);
 }
 
-void too_large_for_format(const decoder_state& st) {
-  print_message("%s: image too large for a PSD document.\n", st.input_name);
+void too_large_for_format(const decoder_state& st, const char* format) {
+  print_message("%s: image too large for %s.\n", st.input_name, format);
 }
 
 void system_error(const char* name, int error_number) {

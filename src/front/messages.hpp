@@ -26,8 +26,8 @@ void unexpected_end_of_file(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
 // The output would be another input file of the run.
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name);
-// Only the PSD writer's format limits the image's sides.
-void too_large_for_format(const decoder_state& st);
+// The image does not fit the chosen writer's format, named as in its row.
+void too_large_for_format(const decoder_state& st, const char* format);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
 // The reason for an error number, in the same words on every system.

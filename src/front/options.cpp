@@ -17,20 +17,6 @@ namespace {
 
 constexpr const char* default_program_name = "tesmor";
 
-// A writer, the extension of its files, and the most rows and columns its format holds.
-struct writer_option {
-  char letter;
-  writer_fn writer;
-  const char* extension;
-  std::int32_t max_side;
-};
-
-constexpr writer_option writer_options[] = {
-    {'2', write_pgm8, ".pgm", no_side_limit},
-    {'3', write_psd, ".psd", psd_max_side},
-    {'4', write_pgm16, ".pgm", no_side_limit},
-};
-
 bool begins_with_digit(const char* text) { return *text >= '0' && *text <= '9'; }
 
 // Doubles from here up round to infinity as floats; below it, to FLT_MAX at most.
@@ -71,8 +57,7 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   }
   const auto choose = [&](const writer_option& option) {
     st.writer = option.writer;
-    run.output_extension = option.extension;
-    run.max_side = option.max_side;
+    run.output = &option;
   };
   choose(writer_options[0]);
   // Past the last argument every look finds an empty text, which is neither an option

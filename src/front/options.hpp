@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "front/base/decoder_state.hpp"
+#include "write/writers.hpp"
 
 namespace tesmor {
 
@@ -19,9 +20,8 @@ struct run_settings {
   // owns it and it stays open. Null: each image goes to a file named after its input.
   std::FILE* output_stream = nullptr;
   const char* output_stream_name = "standard output";
-  const char* output_extension = ".pgm";
-  // The most rows and columns that the chosen writer's format holds.
-  std::int32_t max_side = INT32_MAX;
+  // The chosen writer's row: the extension of the outputs and what the format holds.
+  const writer_option* output = &writer_options[0];
   // The run's input files, none of which an output may replace; null: only each file's own
   // input is protected.
   const run_inputs* inputs = nullptr;

@@ -10,7 +10,7 @@ namespace tesmor {
 
 namespace {
 
-constexpr std::size_t psd_header_size = 40;
+constexpr std::size_t psd_header_size = psd_header_bytes;
 
 void put_be16(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v >> 8);

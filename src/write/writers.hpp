@@ -22,7 +22,38 @@ void write_psd(decoder_state& st, std::FILE* out);
 // The most rows and the most columns that a Photoshop document can have; readers refuse a
 // larger one. The PGM formats hold any size.
 constexpr std::int32_t psd_max_side = 30000;
+constexpr std::uint32_t psd_header_bytes = 40;  // no mode data, resources or layers
 constexpr std::int32_t no_side_limit = INT32_MAX;
+constexpr std::uint64_t no_size_limit = UINT64_MAX;
+
+// A writer as the command line offers it, with what its format can hold. An image with a
+// side above max_side, or whose file (header_bytes, then bytes_per_sample for every sample)
+// would pass max_file_bytes, is refused before anything is allocated or opened.
+struct writer_option {
+  char letter;  // the option: -2, -3, -4
+  writer_fn writer;
+  const char* extension;  // of the output's name
+  const char* format;     // as the size-limit message names the format
+  std::int32_t max_side;
+  std::uint64_t max_file_bytes;
+  std::uint32_t header_bytes;  // the bytes before the samples, where they are fixed
+  std::uint32_t bytes_per_sample;
+};
+
+// Every writer; the first is the default.
+inline constexpr writer_option writer_options[] = {
+    {'2', write_pgm8, ".pgm", "a PGM file", no_side_limit, no_size_limit, 0, 1},
+    {'3', write_psd, ".psd", "a PSD document", psd_max_side, no_size_limit, psd_header_bytes, 2},
+    {'4', write_pgm16, ".pgm", "a PGM file", no_side_limit, no_size_limit, 0, 2},
+};
+
+// Whether an image of these sides fits the format of the option.
+constexpr bool fits(const writer_option& option, std::int32_t width, std::int32_t height) {
+  if (width > option.max_side || height > option.max_side) return false;
+  const std::uint64_t samples =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  return samples <= (option.max_file_bytes - option.header_bytes) / option.bytes_per_sample;
+}
 
 inline void prepare_output_stream(std::FILE* out) { std::setvbuf(out, nullptr, _IONBF, 0); }
 

@@ -109,7 +109,7 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.st.brightness, c.brightness);
     EXPECT_EQ(r.st.writer, c.writer);
-    EXPECT_STREQ(r.run.output_extension, c.extension);
+    EXPECT_STREQ(r.run.output->extension, c.extension);
     EXPECT_EQ(r.st.verbose, c.verbose);
     EXPECT_EQ(r.run.identify_only, c.identify);
     EXPECT_EQ(r.run.output_stream, nullptr);
