@@ -20,6 +20,7 @@
 #                                   untimed ones before them
 #   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
 #   BATCH_FILES=24                  files in each batch; BATCH_FILES=0 leaves the batch out
+#   TINY_FILES=1500                 one-row files in the batch of tiny files; 0 leaves it out
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
 #   WRITERS="-2 -4" bench/run.sh    only these writers (default: -2 -4 -3)
 #   TESMOR=path/to/tesmor           time that executable instead of the one built here
@@ -37,6 +38,7 @@ warmup=${WARMUP:-3}
 batch_runs=${BATCH_RUNS:-11}
 batch_warmup=${BATCH_WARMUP:-1}
 batch_files=${BATCH_FILES:-24}
+tiny_files=${TINY_FILES:-1500}
 versus=${VERSUS:-}
 read -r -a writers <<<"${WRITERS:--2 -4 -3}"
 
@@ -51,7 +53,7 @@ floor=$build/bench/tesmor_io_floor
 pair=$build/bench/tesmor_bench_pair
 data=$build/bench-data
 
-if [ ! -e "$data/complete" ]; then
+if [[ ! -e $data/complete || ! -e $data/tiny/one-row.raf ]]; then
   echo "writing inputs to $data" >&2
   "$build/bench/tesmor_bench_inputs" "$data"
   touch "$data/complete"
@@ -226,6 +228,37 @@ if [ "$batch_files" -gt 0 ]; then
   echo
   echo "largest ratio to the batch floor: $batch_worst (aim: 1.15), to floor+raster:" \
     "$batch_worst_raster; rows above their memory limit: $batch_over_memory"
+fi
+
+# Tiny files: one-row files in one run, where a file costs only its overhead: opening,
+# identifying, naming, writing a few bytes, and for -2 the level table of every file.
+if [[ -z ${ONLY:-} && $tiny_files -gt 0 ]]; then
+  mkdir -p "$data/tiny-batch"
+  names=()
+  for i in $(seq -w 1 "$tiny_files"); do
+    link=$data/tiny-batch/one-row-$i.raf
+    [ -e "$link" ] || ln "$data/tiny/one-row.raf" "$link"
+    names+=("$link")
+  done
+  echo
+  echo "$tiny_files one-row files in one run, -2 and -3 against -4: median [quartiles] of" \
+    "$batch_runs rounds"
+  echo
+  printf '| %-6s | %-23s | %11s | %-18s |\n' writer "tesmor ms" "µs per file" "ratio to -4"
+  printf '|%s|%s|%s|%s|\n' -------- ------------------------- ------------- --------------------
+  timed "$batch_runs" "$batch_warmup" "$tesmor" -4 "${names[@]}" -- "$tesmor" -2 "${names[@]}" \
+    -- "$tesmor" -3 "${names[@]}"
+  [ "$(failures)" = 0 ] || echo "warning: $(failures) failed runs for the tiny files" >&2
+  for c in 0 1 2; do
+    writer=(-4 -2 -3)
+    # The pair timer gives the first command's time over each other's: here -4's over
+    # theirs, turned over.
+    ratio=$([ "$c" = 0 ] && echo 1.00 || awk -v r="$(ratio_median "$c")" \
+      'BEGIN { printf "%.2f", 1 / r }')
+    printf '| %-6s | %-23s | %11.1f | %-18s |\n' "${writer[c]}" "$(time_of "$c")" \
+      "$(awk -v t="$(median_of "$c")" -v n="$tiny_files" 'BEGIN { print 1000 * t / n }')" "$ratio"
+  done
+  rm -f "$data/tiny-batch/"*.{pgm,psd}
 fi
 
 if [ -z "${ONLY:-}" ]; then
