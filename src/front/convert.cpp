@@ -38,15 +38,6 @@ struct file_scope {
 
 int error_number_or_io(int error_number) { return error_number != 0 ? error_number : EIO; }
 
-// Where the output of this input goes: the input name up to its last '.', anywhere in the
-// name, then the extension.
-std::string output_name_for(const char* input_name, const char* extension) {
-  std::string name = input_name;
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  name += extension;
-  return name;
-}
-
 // Flushes the output and closes it when the conversion opened it (owned holds it then); a
 // caller's stream stays open. A failure on the way is reported.
 bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
@@ -140,6 +131,13 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
 }
 
 }  // namespace
+
+std::string output_name_for(const char* input_name, const char* extension) {
+  std::string name = input_name;
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  name += extension;
+  return name;
+}
 
 int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   run_memory own;

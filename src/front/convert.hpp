@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "front/base/decoder_state.hpp"
 #include "front/base/kept_buffer.hpp"
@@ -22,5 +23,9 @@ struct run_memory {
 // nothing of the file afterwards but what identification read (byte order, make, model,
 // sizes).
 int convert_file(decoder_state& st, const run_settings& run, const char* name);
+
+// Where the output of an input goes: the input name up to its last '.', anywhere in the
+// name, then the extension.
+std::string output_name_for(const char* input_name, const char* extension);
 
 }  // namespace tesmor

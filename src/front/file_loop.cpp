@@ -1,6 +1,6 @@
 #include "front/file_loop.hpp"
 
-#include "front/convert.hpp"
+#include "front/file_batch.hpp"
 #include "front/file_names.hpp"
 #include "front/options.hpp"
 #include "front/run_inputs.hpp"
@@ -31,11 +31,7 @@ int run_command_line(int argc, const char* const* argv) {
     run.inputs = &inputs;
   }
 
-  run_memory memory;
-  run.memory = &memory;
-  int status = 0;
-  for (const std::string& name : names) status = convert_file(st, run, name.c_str());
-  return status;
+  return convert_files(st, run, names);
 }
 
 }  // namespace tesmor

@@ -22,4 +22,8 @@ void use_binary_mode(std::FILE* stream);
 // when that fails, with the reason in errno.
 std::FILE* open_for_writing(const char* name);
 
+// The processors that this process may run on, at least 1: -j 0 converts as many files at
+// a time.
+unsigned usable_processors();
+
 }  // namespace tesmor::system_io

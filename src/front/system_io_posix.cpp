@@ -1,9 +1,15 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
 // taken by the null device first; streams are binary already, and any terminal is a console.
+// Linux tells which processors the process may use (taskset, a container's share).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "front/system_io.hpp"
 
@@ -24,5 +30,16 @@ bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 void use_binary_mode(std::FILE*) {}
 
 std::FILE* open_for_writing(const char* name) { return std::fopen(name, "wb"); }
+
+unsigned usable_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+#endif
+  const unsigned online = std::thread::hardware_concurrency();
+  return online > 0 ? online : 1;
+}
 
 }  // namespace tesmor::system_io

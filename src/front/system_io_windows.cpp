@@ -2,12 +2,15 @@
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
 // device or another character device), output files are opened by their UTF-16 names with the
-// system's own reason for a failure.
+// system's own reason for a failure; the processors usable are those of the process's
+// affinity mask.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 
 #include "front/base/system_errors.hpp"
 #include "front/base/wide_names.hpp"
@@ -49,6 +52,15 @@ std::FILE* open_for_writing(const char* name) {
   std::FILE* f = _fdopen(fd, "wb");
   if (f == nullptr) _close(fd);
   return f;
+}
+
+unsigned usable_processors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  return 1;
 }
 
 }  // namespace tesmor::system_io

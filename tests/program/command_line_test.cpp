@@ -101,6 +101,11 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-b", "a.raf", "missing.raf"}, numeric},
       {{"-b", ""}, numeric},
       {{"-b5", "a.raf"}, numeric},
+      // So does -j.
+      {{"-j"}, "\"-j\" requires a numeric argument.\n"},
+      {{"-j", "a.raf"}, "\"-j\" requires a numeric argument.\n"},
+      {{"-v", "-j", "-3", "a.raf"}, "\"-j\" requires a numeric argument.\n"},
+      {{"-j2", "a.raf"}, "\"-j\" requires a numeric argument.\n"},
       // Options are single letters, in their own case.
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
       {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
@@ -120,6 +125,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       // Options alone, or a number taken as -b's argument, leave no file to convert.
       {{"-v"}, no_files},
       {{"-b", "12.raf"}, no_files},
+      {{"-j", "3.raf"}, no_files},
       {{"-c", "-i", "-4"}, no_files},
       {{"-i", "-2", "-3", "-4"}, no_files},
       // "--" ends the options and is no file name itself.

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace tesmor {
 
 // Formats the message as printf does and writes it to standard error in one piece. Gives
 // whether the whole message was written.
 [[gnu::format(printf, 1, 2)]] bool print_message(const char* format, ...);
+
+// While held is set, the messages that this thread prints are added to it, to be written
+// later in one piece, and print_message gives true for them; null writes them again. A
+// message that does not fit in held's memory and finds no more is written at once.
+void hold_messages(std::string* held) noexcept;
 
 // Writes size bytes of UTF-8 text to standard error, exactly as given wherever it goes on
 // POSIX; on Windows a console is given the text itself rather than its bytes. Gives whether
