@@ -236,23 +236,33 @@ if [ "$batch_files" -gt 0 ]; then
     "$batch_worst_raster; rows above their memory limit: $batch_over_memory"
 fi
 
+# Fills names with count hard links in folder to the inputs in from, every layout but the
+# doubled S3Pro in both byte orders in turn, and largest with the largest raster's samples.
+mixed_batch() {
+  local from=$1 folder=$2 count=$3 i name width height order link
+  local -a kinds=()
+  for row in "${layouts[@]}"; do
+    read -r name width height <<<"$row"
+    [ "$name" = s3pro-2x ] || kinds+=("$name-le $((width * height))" "$name-be $((width * height))")
+  done
+  mkdir -p "$folder"
+  names=()
+  largest=0
+  for i in $(seq 1 "$count"); do
+    read -r name width <<<"${kinds[$(((i - 1) % ${#kinds[@]}))]}"
+    link=$folder/$(printf '%s-%02d.raf' "$name" "$i")
+    [ -e "$link" ] || ln "$from/$name.raf" "$link"
+    names+=("$link")
+    [ "$width" -le "$largest" ] || largest=$width
+  done
+}
+
 # Several files at a time: a batch of every layout in both byte orders, 48 files, pinned to
 # the cores of JOBS_CORES, with -j 1, 2, 3 and 0; once into fresh outputs (the timer removes
 # the last run's before each run, untimed), once replacing the last run's outputs, whose
 # pages the file system then has to free.
 if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; then
-  mkdir -p "$data/jobs"
-  names=()
-  largest=0
-  for i in $(seq 1 "$jobs_files"); do
-    read -r name width height <<<"${layouts[$(((i - 1) % ${#layouts[@]}))]}"
-    [ "$name" != s3pro-2x ] || read -r name width height <<<"${layouts[1]}"
-    order=$([ $((i % 2)) = 0 ] && echo le || echo be)
-    link=$data/jobs/$(printf '%s-%s-%02d.raf' "$name" "$order" "$i")
-    [ -e "$link" ] || ln "$data/$name-$order.raf" "$link"
-    names+=("$link")
-    [ $((width * height)) -le "$largest" ] || largest=$((width * height))
-  done
+  mixed_batch "$data" "$data/jobs" "$jobs_files"
   cores=$(taskset -c "$jobs_cores" nproc)
   echo
   echo "$jobs_files full-size files in one run on $cores cores ($jobs_cores), -j N against -j 1:" \
@@ -294,36 +304,35 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; the
   done
 fi
 
-# tmpfs against ext4: the same batch read from and written to a tmpfs folder (/dev/shm),
-# which hands its pages over one at a time, where the rows above use the page cache of the
-# file system that holds build-bench.
-if [[ -z ${ONLY:-} && $batch_files -gt 0 && -d /dev/shm && -w /dev/shm ]]; then
+# tmpfs against the disk: the mixed batch of the -j table, one file at a time, read from and
+# written to a tmpfs folder (/dev/shm) against the same on the file system of build-bench,
+# whose page cache every other table uses.
+if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -d /dev/shm && -w /dev/shm ]]; then
   shm=$(mktemp -d /dev/shm/tesmor-bench.XXXXXX)
-  cp "$data/f700-le.raf" "$shm/f700-le.raf"
-  mkdir -p "$data/batch" "$shm/batch"
-  disk=()
-  memory=()
-  for i in $(seq -w 1 "$batch_files"); do
-    [ -e "$data/batch/f700-le-$i.raf" ] || ln "$data/f700-le.raf" "$data/batch/f700-le-$i.raf"
-    ln "$shm/f700-le.raf" "$shm/batch/f700-le-$i.raf"
-    disk+=("$data/batch/f700-le-$i.raf")
-    memory+=("$shm/batch/f700-le-$i.raf")
+  mixed_batch "$data" "$data/jobs" "$jobs_files"
+  disk=("${names[@]}")
+  for name in "${names[@]}"; do
+    source_name=$(basename "$name" | sed 's/-[0-9]*\.raf$/.raf/')
+    [ -e "$shm/$source_name" ] || cp "$data/$source_name" "$shm/$source_name"
   done
+  mixed_batch "$shm" "$shm/batch" "$jobs_files"
+  fs_type=$(df --output=fstype "$data" | tail -n 1)
   echo
-  echo "the f700 batch of $batch_files files on tmpfs against the same on $(df --output=fstype "$data" | tail -n 1):" \
-    "median [quartiles] of $batch_runs rounds of the tmpfs time over the other"
+  echo "the batch of $jobs_files files on tmpfs against the same on $fs_type: median" \
+    "[quartiles] of $batch_runs rounds, and of the tmpfs time over the other"
   echo
-  printf '| %-6s | %-23s | %-23s | %-18s |\n' writer "$(df --output=fstype "$data" | tail -n 1) ms" "tmpfs ms" ratio
+  printf '| %-6s | %-23s | %-23s | %-18s |\n' writer "$fs_type ms" "tmpfs ms" ratio
   printf '|%s|%s|%s|%s|\n' -------- ------------------------- ------------------------- \
     --------------------
   for writer in "${writers[@]}"; do
     timed "$batch_runs" "$batch_warmup" "$tesmor" "$writer" "${disk[@]}" -- \
-      "$tesmor" "$writer" "${memory[@]}"
+      "$tesmor" "$writer" "${names[@]}"
     printf '| %-6s | %-23s | %-23s | %-18s |\n' "$writer" "$(time_of 0)" "$(time_of 1)" \
-      "$(awk -v m="$(ratio_median 1)" 'BEGIN { printf "%.2f", 1 / m }')"
+      "$(awk -v m="${R[3 * count]}" -v q1="${R[3 * count + 1]}" -v q3="${R[3 * count + 2]}" \
+        'BEGIN { printf "%.2f [%.2f-%.2f]", 1 / m, 1 / q3, 1 / q1 }')"
   done
   rm -rf "$shm"
-  rm -f "$data/batch/f700-le-"*.{pgm,psd}
+  rm -f "$data/jobs/"*.{pgm,psd}
 fi
 
 # What memory costs any converter here: a copy of the largest raster's size between two
