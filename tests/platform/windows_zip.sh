@@ -75,7 +75,7 @@ for named in $(grep -oE '\b[A-Z]+[.]txt\b|\b[a-z]+[.](exe|raf)\b' "$folder/READM
 done
 for line in 'type  cmd  and press Enter' '.\tesmor' 'drop one or more raw files onto tesmor.exe' \
   'Press Enter to close this window.' 'tesmor -T *.RAF' 'tesmor -i *.RAF 2> list.txt' \
-  'for %f in (*.raf) do tesmor' 'tesmor -T -o ' 'tesmor -j 0' 'Photos' 'PowerShell 5.1' \
+  'for %f in (*.raf) do (tesmor -T "%f" || echo %f failed)' 'tesmor -T -o ' 'tesmor -j 0' 'Photos' 'PowerShell 5.1' \
   '--help' 'tesmor /?' 'Windows 7' 'MANUAL.txt' 'LICENSE.txt'; do
   grep -qF -- "$line" "$folder/README.txt" || fail "README.txt does not say: $line"
 done
@@ -128,6 +128,7 @@ mapfile -t names < <(cd "$linux" && printf '%s\n' *.raf | LC_ALL=C sort -f)
 [ "${#names[@]}" -ge 3 ] || fail "fewer than three files to identify"
 on_windows "tesmor -i *.raf"
 on_linux -i "${names[@]}"
+cp "$work/linux-err" "$work/linux-err-i"
 same "tesmor -i *.raf"
 on_windows "tesmor *.raf"
 on_linux "${names[@]}"
@@ -150,6 +151,18 @@ on_windows "tesmor -c demo.raf > demo-c.pgm"
 on_linux -c demo.raf
 same "tesmor -c demo.raf > demo-c.pgm"
 cmp -s "$folder/demo-c.pgm" "$work/linux-out" || fail "tesmor -c demo.raf > demo-c.pgm differs"
+
+# The README's ways with cmd: -i's answers kept with 2>, a loop that tells each file's status.
+on_windows "tesmor -i *.raf 2> list.txt"
+tr -d '\r' <"$folder/list.txt" | cmp -s - "$work/linux-err-i" || fail "tesmor -i *.raf 2> list.txt wrote another list.txt"
+# The loop as a batch file, where cmd reads it as typed (a command line handed to wine's cmd
+# from here would carry its quotes escaped), and with "if errorlevel 1" for the README's "||",
+# which wine's cmd runs whatever the status.
+printf '@echo off\r\nfor %%%%f in (*.raf) do (tesmor -i "%%%%f" & if errorlevel 1 echo %%%%f failed)\r\n' >"$folder/each.bat"
+on_windows each.bat
+rm "$folder/each.bat"
+failed=$(tr -d '\r' <"$work/out" | sed -n 's/^\(.*\) failed$/\1/p' | paste -sd' ')
+[ "$failed" = "s9000.raf" ] || fail "the README's for loop says that these failed: $failed"
 
 # cmd users ask for help with "/?", which answers as --help does.
 on_windows "tesmor --help"
