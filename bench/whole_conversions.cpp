@@ -5,15 +5,19 @@
 //   tesmor_bench_conversions [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "front/convert.hpp"
 #include "front/options.hpp"
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace {
 
@@ -38,15 +42,18 @@ std::string input_path(const char* model, order o) {
   return path;
 }
 
-// Converts with the writer of an option letter, as tesmor -c LETTER -b BRIGHTNESS would.
-void convert(benchmark::State& state, const char* model, order o, const char* letter,
+// Converts with the writer of a row of writer_options, as tesmor -c WRITER -b BRIGHTNESS
+// would.
+void convert(benchmark::State& state, const char* model, order o, const writer_option& row,
              const char* brightness) {
   const std::string path = input_path(model, o);
   decoder_state st;
   run_settings run;
-  const char* argv[] = {"tesmor", letter, "-b", brightness, path.c_str()};
+  const std::vector<std::string> words = with_writer(row, {"-b", brightness, path});
+  std::vector<const char*> argv = {"tesmor"};
+  for (const std::string& word : words) argv.push_back(word.c_str());
   int first_file = 0;
-  if (read_options(5, argv, st, run, first_file)) std::abort();
+  if (read_options(static_cast<int>(argv.size()), argv.data(), st, run, first_file)) std::abort();
   std::FILE* out = std::fopen("/dev/null", "wb");
   run.output_stream = out;
   run_memory memory;  // kept from conversion to conversion, as the command line keeps it
@@ -58,24 +65,36 @@ void convert(benchmark::State& state, const char* model, order o, const char* le
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(st.sample_count()));
 }
 
-#define TESMOR_LAYOUT(name, model)                                       \
-  BENCHMARK_CAPTURE(convert, name##_le, model, order::little, "-4", "1") \
-      ->Unit(benchmark::kMillisecond);                                   \
-  BENCHMARK_CAPTURE(convert, name##_be, model, order::big, "-4", "1")->Unit(benchmark::kMillisecond)
+// The 16-bit PGM writer on every layout in both byte orders, the least work beside loading.
+const writer_option& pgm16 =
+    *std::find_if(std::begin(writer_options), std::end(writer_options),
+                  [](const writer_option& row) { return row.writer == write_pgm16; });
+#define TESMOR_LAYOUT(name, model)                                        \
+  BENCHMARK_CAPTURE(convert, name##_le, model, order::little, pgm16, "1") \
+      ->Unit(benchmark::kMillisecond);                                    \
+  BENCHMARK_CAPTURE(convert, name##_be, model, order::big, pgm16, "1")    \
+      ->Unit(benchmark::kMillisecond)
 TESMOR_LAYOUT(s2pro, "FinePixS2Pro");
 TESMOR_LAYOUT(s3pro, "FinePix S3Pro");
 TESMOR_LAYOUT(f700, "FinePix F700");
 #undef TESMOR_LAYOUT
 
-BENCHMARK_CAPTURE(convert, f700_pgm8, "FinePix F700", order::little, "-2", "1")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convert, f700_pgm16_b1_5, "FinePix F700", order::little, "-4", "1.5")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convert, f700_psd, "FinePix F700", order::little, "-3", "1")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convert, f700_psd_b1_5, "FinePix F700", order::little, "-3", "1.5")
-    ->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// Every writer on one layout, at brightness 1 and 1.5, registered from the table of writers.
+int main(int argc, char** argv) {
+  for (const writer_option& row : writer_options) {
+    for (const char* brightness : {"1", "1.5"}) {
+      const std::string name =
+          std::string("convert/f700") + row.extension + "/" + writer_name(row) + "/b" + brightness;
+      benchmark::RegisterBenchmark(name.c_str(), convert, "FinePix F700", order::little, row,
+                                   brightness)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
