@@ -1,5 +1,7 @@
 // What every row of the writer table promises: the header it writes and the length of the
 // file that the size check and the fuzz target take from the row.
+#include "write/writers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 
 #include "capture.hpp"
 #include "image_headers.hpp"
-#include "write/writers.hpp"
 #include "writer_rows.hpp"
 
 namespace tesmor {
@@ -36,8 +37,8 @@ struct sides {
 
 TEST(WriterTableTest, EmptyRasterGivesHeaderAlone) {
   for (const writer_option& row : writer_options) {
-    for (const sides s : {sides{5, 0}, sides{7, 0}, sides{4, 0}, sides{0, 3}, sides{0, 4},
-                          sides{0, 0}}) {
+    for (const sides s :
+         {sides{5, 0}, sides{7, 0}, sides{4, 0}, sides{0, 3}, sides{0, 4}, sides{0, 0}}) {
       SCOPED_TRACE(testing::Message()
                    << fixtures::writer_name(row) << " " << s.width << " x " << s.height);
       auto st = raster_state(s.width, s.height, {});
