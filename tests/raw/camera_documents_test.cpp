@@ -54,8 +54,8 @@ std::map<std::string, std::string> table_sizes() {
 
 // Returns the number of cameras in words, as the documents write it.
 std::string count_in_words() {
-  const char* words[] = {"zero", "one", "two",   "three", "four",   "five",  "six",
-                         "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  const char* words[] = {"zero",  "one",   "two",  "three", "four",   "five",  "six",
+                         "seven", "eight", "nine", "ten",   "eleven", "twelve"};
   const std::size_t count = std::size(cameras);
   return count < std::size(words) ? words[count] : std::to_string(count);
 }
@@ -95,8 +95,8 @@ TEST(CameraDocumentsTest, ManualPageTableIsTheCameraTable) {
 
 TEST(CameraDocumentsTest, DocumentsCountTheCamerasOfTheTable) {
   const std::string cameras_named = count_in_words() + " FUJIFILM FinePix cameras";
-  for (const char* path : {"README.md", "man/tesmor.1", "cmake/install.cmake",
-                           "packaging/debian/changelog"}) {
+  for (const char* path :
+       {"README.md", "man/tesmor.1", "cmake/install.cmake", "packaging/debian/changelog"}) {
     SCOPED_TRACE(path);
     EXPECT_NE(source_text(path).find(cameras_named), std::string::npos) << cameras_named;
   }
