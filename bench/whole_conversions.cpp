@@ -79,22 +79,21 @@ TESMOR_LAYOUT(s3pro, "FinePix S3Pro");
 TESMOR_LAYOUT(f700, "FinePix F700");
 #undef TESMOR_LAYOUT
 
+// Every writer on one layout, the row of writer_options given by the benchmark's argument
+// and named in its label.
+void convert_with_row(benchmark::State& state, const char* brightness) {
+  const writer_option& row = writer_options[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(writer_name(row));
+  convert(state, "FinePix F700", order::little, row, brightness);
+}
+constexpr auto last_row = static_cast<std::int64_t>(std::size(writer_options)) - 1;
+BENCHMARK_CAPTURE(convert_with_row, f700, "1")
+    ->DenseRange(0, last_row)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convert_with_row, f700_b1_5, "1.5")
+    ->DenseRange(0, last_row)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-// Every writer on one layout, at brightness 1 and 1.5, registered from the table of writers.
-int main(int argc, char** argv) {
-  for (const writer_option& row : writer_options) {
-    for (const char* brightness : {"1", "1.5"}) {
-      const std::string name =
-          std::string("convert/f700") + row.extension + "/" + writer_name(row) + "/b" + brightness;
-      benchmark::RegisterBenchmark(name.c_str(), convert, "FinePix F700", order::little, row,
-                                   brightness)
-          ->Unit(benchmark::kMillisecond);
-    }
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
