@@ -32,11 +32,13 @@ constexpr std::uint32_t decimal_digits(std::int32_t v) {
   for (; v >= 10; v /= 10) ++digits;
   return digits;
 }
-// Returns the length of the text header "P5\n<width> <height>\n<maxval>\n" of a PGM file.
+// Returns the length of the text header "P5\n<width> <height>\n<maxval>\n" of a PGM file
+// whose largest value has maxval_digits digits (3 for 255, 5 for 65535).
 template <std::uint32_t maxval_digits>
 constexpr std::uint32_t pgm_header_bytes(std::int32_t width, std::int32_t height) {
   return 3 + decimal_digits(width) + 1 + decimal_digits(height) + 1 + maxval_digits + 1;
 }
+// Returns the length of a PSD document's header, the same for every size.
 constexpr std::uint32_t psd_header_bytes_of(std::int32_t, std::int32_t) { return psd_header_bytes; }
 
 // A writer as the command line offers it, with what its format can hold. An image with a
