@@ -127,7 +127,7 @@ for platform in $platforms; do
   tests_start=$(date +%s)
   tests_status=ok
   if ! TESMOR_BINARY=$binary TESMOR_LAUNCHER=$launcher TESMOR_TARGET=$target \
-       ctest --test-dir "$host" -L program -j"$jobs" --no-tests=error \
+       ctest --test-dir "$host" -L program --no-tests=error -j"$jobs" \
        --output-on-failure >"$work/$platform-tests.log" 2>&1; then
     tests_status=FAILED
     result=FAILED
@@ -169,8 +169,8 @@ for platform in $platforms; do
       zip_status="build FAILED"
       grep -E 'error|Error' "$work/zip.log" | head -n 20 || true
     elif ! tests/platform/windows_zip.sh "$root"/build-windows-package/tesmor-*-windows-x86_64.zip \
-         "$host/tesmor" "$work/zip" "$cases/FinePix_S3Pro-ii.raf" "$cases/FinePix_E550-mm.raf" \
-         "$cases/s9000.raf" -- $launcher; then
+         "$host/tesmor" "$work/zip" "$cases/writers.tsv" "$cases/FinePix_S3Pro-ii.raf" \
+         "$cases/FinePix_E550-mm.raf" "$cases/s9000.raf" -- $launcher; then
       zip_status=FAILED
     fi
     [ "$zip_status" = ok ] || result=FAILED
