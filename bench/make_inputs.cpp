@@ -2,13 +2,16 @@
 // supported cameras, in both byte orders, plus an S3Pro of twice the rows so that the table
 // shows how the cost grows with the image, and an S3Pro of one row. The samples look like a
 // sensor's: a smooth scene with edges and texture, a little noise, a black level, and 12 to
-// 14 significant bits.
+// 14 significant bits. With --writers it prints every writer for bench/run.sh instead, a
+// line each: the words that choose it, its output's extension, and 1 if it holds the whole
+// file in memory.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace {
 
@@ -74,8 +77,15 @@ void write_input(const std::filesystem::path& path, const input& in, order o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--writers") {
+    for (const tesmor::writer_option& row : tesmor::writer_options) {
+      std::printf("%s\t%s\t%d\n", writer_name(row).c_str(), row.extension,
+                  row.holds_whole_file ? 1 : 0);
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tesmor_bench_inputs DIRECTORY\n");
+    std::fprintf(stderr, "usage: tesmor_bench_inputs DIRECTORY | --writers\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];

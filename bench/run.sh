@@ -8,8 +8,9 @@
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
-# (the raster, and for -3 the PSD buffer too), taken as tesmor takes it, and passes the data
-# through it: half of every read is copied in (and for -3 on into the second buffer), and the
+# (the raster, and for a writer that builds its whole file in memory, such as -3, that buffer
+# too), taken as tesmor takes it, and passes the data through it: half of every read is
+# copied in (and for such a writer on into the second buffer), and the
 # output is copied out. Holding the image costs any converter the kernel's price for fresh
 # pages and the memory traffic of a raster larger than the caches; the second ratio shows what
 # tesmor's own work adds. In a batch both floors do every file in one process, the second
@@ -26,7 +27,8 @@
 #   JOBS_FILES=48 JOBS_CORES=0-2    files of the -j table and the cores it is pinned to
 #                                   (taskset); JOBS_FILES=0 leaves it out
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
-#   WRITERS="-2 -4" bench/run.sh    only these writers (default: -2 -4 -3)
+#   WRITERS="-2 -4" bench/run.sh    only these writers (default: every row of writer_options,
+#                                   as tesmor_bench_inputs --writers prints them)
 #   TESMOR=path/to/tesmor           time that executable instead of the one built here
 #   VERSUS=path/to/tesmor           also time this one in the same rounds, with a column of
 #                                   tesmor's time over its own: a change against its base
@@ -46,13 +48,23 @@ tiny_files=${TINY_FILES:-1500}
 jobs_files=${JOBS_FILES:-48}
 jobs_cores=${JOBS_CORES:-0-2}
 versus=${VERSUS:-}
-read -r -a writers <<<"${WRITERS:--2 -4 -3}"
 
 (
   cd "$repo"
   cmake --preset bench >/dev/null
   cmake --build --preset bench -j"$(nproc)" >/dev/null
 )
+
+# Every writer: the words that choose it, its extension and whether it holds its whole file.
+declare -A extension_of whole_file_of
+writers=()
+while IFS=$'\t' read -r words extension whole; do
+  writers+=("$words")
+  extension_of[$words]=$extension
+  whole_file_of[$words]=$whole
+done < <("$build/bench/tesmor_bench_inputs" --writers)
+if [ -n "${WRITERS:-}" ]; then read -r -a writers <<<"$WRITERS"; fi
+# A writer's words go unquoted onto a command line (shellcheck SC2086): they are split there.
 
 tesmor=${TESMOR:-$build/tesmor}
 floor=$build/bench/tesmor_io_floor
@@ -124,11 +136,10 @@ body_row() {
 sizes() {
   local writer=$1 width=$2 height=$3
   local raster_kib=$((width * height * 2 / 1024))
-  ext=pgm
+  ext=${extension_of[$writer]#.}
   limit_kib=$((raster_kib + 2048))
   memory=$((width * height * 2))
-  if [ "$writer" = -3 ]; then
-    ext=psd
+  if [ "${whole_file_of[$writer]}" = 1 ]; then
     limit_kib=$((2 * raster_kib + 2048))
     memory=$((2 * memory))
   fi
@@ -150,12 +161,12 @@ for row in "${layouts[@]}"; do
     for writer in "${writers[@]}"; do
       sizes "$writer" "$width" "$height"
       output=$data/$name-$order.$ext
-      "$tesmor" "$writer" "$input"
+      "$tesmor" $writer "$input"
       bytes=$(stat -c %s "$output")
       bytes_of[$name$order$writer]=$bytes
-      commands=("$tesmor" "$writer" "$input" -- "$floor" "$input" "$data/floor.out" "$bytes"
+      commands=("$tesmor" $writer "$input" -- "$floor" "$input" "$data/floor.out" "$bytes"
         -- "$floor" "$input" "$data/floor.out" "$bytes" "$memory")
-      [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "$input")
+      [ -z "$versus" ] || commands+=(-- "$versus" $writer "$input")
       timed "$runs" "$warmup" "${commands[@]}"
       worst=$(larger "$(ratio_median 1)" "$worst")
       worst_raster=$(larger "$(ratio_median 2)" "$worst_raster")
@@ -213,9 +224,9 @@ if [ "$batch_files" -gt 0 ]; then
       for writer in "${writers[@]}"; do
         sizes "$writer" "$width" "$height"
         bytes=${bytes_of[$name$order$writer]}
-        commands=("$tesmor" "$writer" "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
+        commands=("$tesmor" $writer "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
           -- "$floor" -b "$bytes" "$memory" "${pairs[@]}")
-        [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "${names[@]}")
+        [ -z "$versus" ] || commands+=(-- "$versus" $writer "${names[@]}")
         timed "$batch_runs" "$batch_warmup" "${commands[@]}"
         batch_worst=$(larger "$(ratio_median 1)" "$batch_worst")
         batch_worst_raster=$(larger "$(ratio_median 2)" "$batch_worst_raster")
@@ -228,7 +239,8 @@ if [ "$batch_files" -gt 0 ]; then
       done
       # A batch's outputs are hundreds of MB: left in the page cache, every row's would
       # crowd the next rows' pages, and the machine would slow down as the run goes on.
-      rm -f "$data/batch/$name-$order-"*.{pgm,psd,floor}
+      for writer in "${writers[@]}"; do rm -f "$data/batch/$name-$order-"*"${extension_of[$writer]}"; done
+      rm -f "$data/batch/$name-$order-"*.floor
     done
   done
   echo
@@ -289,7 +301,7 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; the
       commands=()
       for j in 1 2 3 0; do
         [ "$j" = 1 ] || commands+=(--)
-        commands+=("$tesmor" "$writer" -j "$j" "${names[@]}")
+        commands+=("$tesmor" $writer -j "$j" "${names[@]}")
       done
       read -r -a R < <(taskset -c "$jobs_cores" "$pair" "${fresh[@]}" "$batch_runs" \
         "$batch_warmup" "${commands[@]}")
@@ -299,7 +311,7 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; the
         "$outputs" "$(time_of 0)" "$(over 1)" "$(over 2)" "$(over 3)" \
         "$(mib "$(peak_of 0)"), $(mib "$(peak_of 2)"), $(mib "$(peak_of 3)")" \
         "$(mib "$per_worker"), $(mib $((3 * per_worker))), $(mib $((cores * per_worker)))"
-      rm -f "$data/jobs/"*.{pgm,psd}
+      find "$data/jobs" -type f ! -name '*.raf' -delete
     done
   done
 fi
@@ -325,14 +337,14 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -d /dev/shm && -w /dev/shm ]]; then
   printf '|%s|%s|%s|%s|\n' -------- ------------------------- ------------------------- \
     --------------------
   for writer in "${writers[@]}"; do
-    timed "$batch_runs" "$batch_warmup" "$tesmor" "$writer" "${disk[@]}" -- \
-      "$tesmor" "$writer" "${names[@]}"
+    timed "$batch_runs" "$batch_warmup" "$tesmor" $writer "${disk[@]}" -- \
+      "$tesmor" $writer "${names[@]}"
     printf '| %-6s | %-23s | %-23s | %-18s |\n' "$writer" "$(time_of 0)" "$(time_of 1)" \
       "$(awk -v m="${R[3 * count]}" -v q1="${R[3 * count + 1]}" -v q3="${R[3 * count + 2]}" \
         'BEGIN { printf "%.2f [%.2f-%.2f]", 1 / m, 1 / q3, 1 / q1 }')"
   done
   rm -rf "$shm"
-  rm -f "$data/jobs/"*.{pgm,psd}
+  find "$data/jobs" -type f ! -name '*.raf' -delete
 fi
 
 # What memory costs any converter here: a copy of the largest raster's size between two
@@ -373,7 +385,7 @@ if [[ -z ${ONLY:-} && $tiny_files -gt 0 ]]; then
     printf '| %-6s | %-23s | %11.1f | %-18s |\n' "${writer[c]}" "$(time_of "$c")" \
       "$(awk -v t="$(median_of "$c")" -v n="$tiny_files" 'BEGIN { print 1000 * t / n }')" "$ratio"
   done
-  rm -f "$data/tiny-batch/"*.{pgm,psd}
+  find "$data/tiny-batch" -type f ! -name '*.raf' -delete
 fi
 
 if [ -z "${ONLY:-}" ]; then
