@@ -94,6 +94,8 @@ void no_files() { print_message("No files to process.\n"); }
 
 void will_not_write_to_terminal() { print_message("Will not write an image to the terminal!\n"); }
 
+void out_of_memory_in_main() { print_message("Out of memory in main()\n"); }
+
 bool identified(const decoder_state& st) {
   return print_message("%s is a %s %s image.\n", st.input_name, st.make, st.model);
 }
@@ -114,6 +116,12 @@ void refusing_to_overwrite_input(const decoder_state& st) {
 
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name) {
   print_message("%s: refusing to overwrite the input file %s.\n", st.input_name, output_name);
+}
+
+void refusing_to_overwrite_output(const decoder_state& st, const char* output_name,
+                                  const char* earlier_input) {
+  print_message("%s: refusing to overwrite %s, written for %s.\n", st.input_name, output_name,
+                earlier_input);
 }
 
 void too_large_for_format(const decoder_state& st, const char* format) {

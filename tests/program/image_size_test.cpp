@@ -61,7 +61,7 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
       const run_result r =
           run_tesmor_keeping({dir / "a.raf", dir / "b.raf"}, {writer, "a.raf", "b.raf"}, options);
       const std::string ext = std::string(writer) == "-3" ? ".psd" : ".pgm";
-      EXPECT_EQ(r.exit_status, 0) << "the next file still converts";
+      EXPECT_EQ(r.exit_status, c.supported ? 0 : 1);
       if (!c.supported) {
         EXPECT_EQ(r.err, refusal + (identify ? "b.raf is a FUJIFILM FinePix S5000 image.\n" : ""));
         EXPECT_FALSE(std::filesystem::exists(dir / ("a" + ext)));
@@ -96,7 +96,7 @@ TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
     const sparse_guard kept(dir / "tall.raf");
     const run_result r = run_tesmor({"-v", c.writer, "tall.raf", "b.raf"}, options);
     const std::string ext = std::string(c.writer) == "-3" ? ".psd" : ".pgm";
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, c.written ? 0 : 1);
     const std::string next =
         "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b" + ext + "...\n";
     if (c.written) {
