@@ -11,6 +11,7 @@
 #include "front/whole_output.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"
+#include "raw/messages.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
@@ -25,6 +26,7 @@ struct file_scope {
     st.input_file = nullptr;
     st.raster = nullptr;
     st.writer_memory = nullptr;
+    st.block_memory = nullptr;
   }
 };
 
@@ -91,13 +93,20 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   st.raster = static_cast<std::uint16_t*>(memory.raster.take(2 * st.sample_count()));
   out_of_memory(st, st.raster, out_of_memory_in::main);
   if (st.verbose) front_messages::loading(st);
+  st.block_memory = &memory.block;
   st.loader(st);
   const system_file::identity input_id = input.identity();
   const bool samples_missing = input.samples_missing();
+  const int read_error = input.read_error();
   input.close();  // done with: only the output is open while it is written
   int status = 0;
   if (samples_missing) {
-    front_messages::unexpected_end_of_file(st);
+    // The image is still written, with zeros where the samples could not be read.
+    if (read_error != 0) {
+      front_messages::system_error(name, read_error);
+    } else {
+      raw_messages::unexpected_end_of_file(st);
+    }
     status = 1;
   }
 
@@ -130,6 +139,7 @@ int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   }
   memory.raster.release();
   memory.writer.release();
+  memory.block.release();
   return 1;
 }
 

@@ -24,7 +24,6 @@ void out_of_memory_in_main();
 bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
-void unexpected_end_of_file(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
 // The output would be another input file of the run.
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name);

@@ -31,12 +31,14 @@ void write_good(const std::filesystem::path& path) {
                    }).bytes());
 }
 
-TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
+// An S3Pro file without one whole raw row behind its sample position ends before its image,
+// also under -i.
+TEST(ImageSizeTest, S3ProWithoutAWholeRawRowEndsEarly) {
   struct Case {
     const char* what;
     std::uint32_t data_offset;
     std::uintmax_t size;
-    bool supported;
+    bool whole_row;
   };
   const Case cases[] = {
       {"sample position before the start", 0x80000010u, 19456, false},
@@ -48,7 +50,7 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
       {"sample position behind the end", 20000, 19456, false},
       {"8704 bytes behind: one row", 512, 512 + 8704, true},
   };
-  const std::string refusal = "a.raf: FUJIFILM FinePix S3Pro is not supported.\n";
+  const std::string refusal = "a.raf: unexpected end of file.\n";
   for (const Case& c : cases) {
     for (const char* writer : {"-2", "-3", "-4", "-i"}) {
       SCOPED_TRACE(testing::Message() << c.what << " " << writer);
@@ -61,8 +63,8 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
       const run_result r =
           run_tesmor_keeping({dir / "a.raf", dir / "b.raf"}, {writer, "a.raf", "b.raf"}, options);
       const std::string ext = std::string(writer) == "-3" ? ".psd" : ".pgm";
-      EXPECT_EQ(r.exit_status, c.supported ? 0 : 1);
-      if (!c.supported) {
+      EXPECT_EQ(r.exit_status, c.whole_row ? 0 : 1);
+      if (!c.whole_row) {
         EXPECT_EQ(r.err, refusal + (identify ? "b.raf is a FUJIFILM FinePix S5000 image.\n" : ""));
         EXPECT_FALSE(std::filesystem::exists(dir / ("a" + ext)));
       } else if (!identify) {
