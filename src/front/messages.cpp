@@ -96,6 +96,8 @@ void will_not_write_to_terminal() { print_message("Will not write an image to th
 
 void out_of_memory_in_main() { print_message("Out of memory in main()\n"); }
 
+void press_enter_to_close() { print_message("Press Enter to close this window.\n"); }
+
 bool identified(const decoder_state& st) {
   return print_message("%s is a %s %s image.\n", shown(st.input_name).c_str(),
                        shown(st.make).c_str(), shown(st.model).c_str());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace {
 
@@ -69,7 +70,14 @@ int main(int argc, char** argv) {
   const fs::path dir = argv[1];
   fs::create_directories(dir);
   case_list cases(dir / "cases.tsv");
-  const char* writers[] = {"-2", "-3", "-4"};
+  // Every writer, and writers.tsv beside the cases for the zip check: the extension of its
+  // output and the words that choose it, separated by tabs.
+  std::ofstream writers_file(dir / "writers.tsv");
+  for (const tesmor::writer_option& row : tesmor::writer_options) {
+    writers_file << row.extension;
+    for (const std::string& word : writer_words(row)) writers_file << '\t' << word;
+    writers_file << '\n';
+  }
 
   // Every camera at full size (the S3Pro with 96 rows) in both byte orders.
   std::vector<std::string> full_files;
@@ -78,14 +86,17 @@ int main(int argc, char** argv) {
       const std::string name = file_name(shape, o);
       write_file(dir / name, camera_file(shape, o, twelve_bit, 96).bytes());
       full_files.push_back(name);
-      for (const char* w : writers) cases.add("stdout", {w, "-c", name});
+      for (const auto& row : tesmor::writer_options)
+        cases.add("stdout", with_writer(row, {"-c", name}));
       cases.add("stdout", {"-4", "-b", "0.5", "-c", name});
       cases.add("stdout", {"-2", "-b", "2.5", "-c", name});
       cases.add("stdout", {"-i", name});
     }
   }
   // Written to files rather than to standard output.
-  for (const char* w : writers) cases.add("files", {"-v", w, full_files[0], full_files[3]});
+  for (const auto& row : tesmor::writer_options) {
+    cases.add("files", with_writer(row, {"-v", full_files[0], full_files[3]}));
+  }
 
   // Brightness on small files whose white levels differ: a 0 and values beyond float's
   // range, tiny ones, and values near the edges of levels.
@@ -102,7 +113,9 @@ int main(int argc, char** argv) {
     write_file(dir / s.name,
                camera_file(shape_named("FinePix S3Pro"), order::little, s.green, 24).bytes());
     for (const char* b : brightness) {
-      for (const char* w : writers) cases.add("stdout", {w, "-b", b, "-c", s.name});
+      for (const auto& row : tesmor::writer_options) {
+        cases.add("stdout", with_writer(row, {"-b", b, "-c", s.name}));
+      }
     }
   }
 
@@ -200,7 +213,8 @@ int main(int argc, char** argv) {
   std::sort(seeds.begin(), seeds.end());
   for (const std::string& seed : seeds) {
     cases.add("stdout", {"-i", seed});
-    for (const char* w : writers) cases.add("stdout", {w, "-c", seed});
+    for (const auto& row : tesmor::writer_options)
+      cases.add("stdout", with_writer(row, {"-c", seed}));
   }
 
   std::printf("%d cases in %s\n", cases.count(), (dir / "cases.tsv").string().c_str());

@@ -9,6 +9,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -173,6 +174,23 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
   }
 }
 
+// The null device is a character device but no console: -c writes to it. (A Windows test of
+// "is it a terminal" that asks only for a character device refused it.)
+TEST(CommandLineTest, NullDeviceTakesAnImage) {
+  temp_dir dir;
+  const fs::path input = good_file(dir, "a.raf");
+  run_options options;
+  options.working_directory = dir.path();
+  options.stdout_to = run_options::stdout_kind::path;
+  options.stdout_path = "/dev/null";
+  for (const writer_option& row : writer_options) {
+    SCOPED_TRACE(writer_name(row));
+    const run_result r = run_tesmor_keeping({input}, with_writer(row, {"-c", "a.raf"}), options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 // --help and --version answer at once, in their place among the options; "--" ends the
 // options, so that every later argument is a file name. The other words beginning with "--"
 // are refused with the rest above.
@@ -220,6 +238,39 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
     files.insert({"a.raf", "-x.raf"});
     EXPECT_EQ(names_in(dir.path()), files);
   }
+}
+
+// cmd users ask a program for help with "/?", which the Windows program once took for a file
+// name ("/?: No such file or directory"); there it answers as --help does, in the place of an
+// option. Elsewhere "/?" is a name like any other.
+TEST(CommandLineTest, SlashQuestionMarkAsksForHelpOnWindowsOnly) {
+  temp_dir dir;
+  run_options options;
+  options.working_directory = dir.path();
+  options.text_stdout = true;
+  const std::string help = run_tesmor({"--help"}, options).out;
+  ASSERT_NE(help, "");
+  const bool windows = target() == target_system::windows;
+  const std::string not_found = ": No such file or directory\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string linux_err;  // on Windows each answers with the help
+  } cases[] = {
+      {{"/?"}, "/?" + not_found},
+      {{"-v", "-4", "/?"}, "/?" + not_found},
+      {{"/?", "-x"}, "/?" + not_found + "-x" + not_found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    const run_result r = run_tesmor(c.args, options);
+    EXPECT_EQ(r.out, windows ? help : "");
+    EXPECT_EQ(r.err, windows ? "" : c.linux_err);
+    EXPECT_EQ(r.exit_status, windows ? 0 : 1);
+  }
+  // An option before it that is refused is refused first.
+  const run_result r = run_tesmor({"-x", "/?"}, options);
+  EXPECT_EQ(r.err, "Unknown option \"-x\".\n");
+  EXPECT_EQ(r.exit_status, 1);
 }
 
 // An answer that cannot be written is a failure, reported as a lost image is.

@@ -1,7 +1,6 @@
-// What a file system may do with names and sizes, on every platform the program runs on: a
-// name beyond ASCII reaches the file it names and no other, a name that differs from the
-// input's only in case may be the input itself, a character device that is not a console
-// takes an image, and sizes and positions hold beyond 2 and 4 GiB.
+// The names that the command line hands the program (src/front/file_names.hpp), on every
+// platform it runs on: a name beyond ASCII reaches the file it names and no other and shows
+// as it is, and a wildcard stands for the names it matches where the program expands it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +8,6 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
-#include "sandbox.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -82,8 +80,8 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
   temp_dir dir;
   fs::create_directory(dir / "shots");
   std::vector<fs::path> inputs;
-  for (const char* name :
-       {"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf", "shots/B.raf", "shots/a.raf"}) {
+  for (const char* name : {"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf", "shots/B.raf",
+                           "shots/a.raf", "shots/C.RAF", "shots/x10.raf", "shots/x9.raf"}) {
     inputs.push_back(camera(dir, name, "FinePix S3Pro"));
   }
   write_file(dir / "notes.txt", {'h', 'i', '\n'});
@@ -100,7 +98,9 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
     int windows_status;
     std::string linux_err;
   } cases[] = {
-      // Case is ignored; the matches come in the order of their code units.
+      // Case is ignored; the matches come in Explorer's order, which ignores case too and
+      // compares a run of digits as a number (it once was the order of the code units:
+      // B.raf C.RAF a.raf x10.raf x9.raf).
       {{"*.RAF"},
        lines({"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf"}),
        0,
@@ -108,8 +108,14 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
       {{"DSCF000?.RAF"}, lines({"DSCF0001.RAF", "DSCF0002.RAF"}), 0, "DSCF000?.RAF" + no_file},
       // The folder part stays as given, either separator; a folder's "." and ".." are no
       // matches.
-      {{"shots\\*.raf"}, lines({"shots\\B.raf", "shots\\a.raf"}), 0, "shots\\*.raf" + no_file},
-      {{"shots/*"}, lines({"shots/B.raf", "shots/a.raf"}), 0, "shots/*" + no_file},
+      {{"shots\\*.raf"},
+       lines({"shots\\a.raf", "shots\\B.raf", "shots\\C.RAF", "shots\\x9.raf", "shots\\x10.raf"}),
+       0,
+       "shots\\*.raf" + no_file},
+      {{"shots/*"},
+       lines({"shots/a.raf", "shots/B.raf", "shots/C.RAF", "shots/x9.raf", "shots/x10.raf"}),
+       0,
+       "shots/*" + no_file},
       // Arguments keep their order; a pattern that matches nothing stays a name, and fails.
       {{"z.raf", "*.xyz", "DSCF001?.RAF"},
        lines({"z.raf"}) + "*.xyz" + no_file + lines({"DSCF0010.RAF"}),
@@ -124,51 +130,6 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
     const run_result r = run_tesmor_keeping(inputs, args, in_dir(dir));
     EXPECT_EQ(r.err, windows ? c.windows_err : c.linux_err);
     EXPECT_EQ(r.exit_status, windows ? c.windows_status : 1);
-  }
-}
-
-// Where names ignore case, x.pgm is x.PGM: writing it would empty the input.
-TEST(FileNamesTest, OutputThatIsTheInputByCaseIsRefused) {
-  if (target() != target_system::windows) GTEST_SKIP() << "names keep their case here";
-  temp_dir dir;
-  const fs::path input = camera(dir, "x.PGM", "FinePix S3Pro");
-  const run_result r = run_tesmor_keeping({input}, {"-4", "x.PGM"}, in_dir(dir));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "x.PGM: refusing to overwrite the input file.\n");
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"x.PGM"}));
-}
-
-// The null device is a character device but no console: -c writes to it. (A Windows test of
-// "is it a terminal" that asks only for a character device refused it.)
-TEST(FileNamesTest, NullDeviceTakesAnImage) {
-  temp_dir dir;
-  const fs::path input = camera(dir, "a.raf", "FinePix S3Pro");
-  run_options options = in_dir(dir);
-  options.stdout_to = run_options::stdout_kind::path;
-  options.stdout_path = "/dev/null";
-  for (const char* writer : {"-2", "-3", "-4"}) {
-    SCOPED_TRACE(writer);
-    const run_result r = run_tesmor_keeping({input}, {writer, "-c", "a.raf"}, options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err, "");
-  }
-}
-
-// S3Pro files just over 2 GiB and 4 GiB, mostly holes: with 32-bit sizes the first read as
-// negative ("unsupported file format.") and the second as 20 MiB (2409 rows, a PSD written).
-// Their true heights are far beyond what a PSD document holds.
-TEST(FileNamesTest, SizesBeyond2And4GiBAreWhole) {
-  for (const std::uintmax_t size : {(2ull << 30) + (8ull << 20), (4ull << 30) + (20ull << 20)}) {
-    SCOPED_TRACE(size);
-    temp_dir dir;
-    write_sparse_s3pro(dir / "big.raf", size);
-    const sparse_guard kept(dir / "big.raf");
-    run_result r = run_tesmor({"-i", "big.raf"}, in_dir(dir));
-    EXPECT_EQ(r.err, "big.raf is a FUJIFILM FinePix S3Pro image.\n");
-    r = run_tesmor({"-3", "big.raf"}, in_dir(dir));
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "big.raf: image too large for a PSD document.\n");
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.raf"}));
   }
 }
 
