@@ -6,7 +6,7 @@
 
 namespace tesmor {
 
-// The output name of an input: with an empty folder, the input's folder part as given;
+// Returns the output name of an input: with an empty folder, the input's folder part as given;
 // otherwise folder, a separator unless it ends with one, and the input's last component. The
 // extension of the last component alone is replaced (a '.' in a folder part is not one), and
 // a last component without '.' gets it appended: "raw.d/photo" gives "raw.d/photo.pgm". The
@@ -14,7 +14,7 @@ namespace tesmor {
 std::string output_name_for(std::string_view input_name, std::string_view folder,
                             const char* extension);
 
-// The folder part of a name as given: up to and including its last separator; empty when it
+// Returns the folder part of a name as given: up to and including its last separator; empty when it
 // has none.
 std::string_view folder_part_of(std::string_view name);
 

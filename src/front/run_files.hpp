@@ -24,16 +24,16 @@ class run_files {
   void add_output(const system_file::identity& id, const char* input_name,
                   const system_file::identity& input_id);
 
-  // The input, as given, whose file has this identity; null when none.
+  // Returns the input, as given, whose file has this identity; null when none.
   const std::string* input_at(const system_file::identity& id) const;
   // An output that the run wrote, and the input it was written for.
   struct written {
     std::string input_name;  // as given
     system_file::identity input_id;
   };
-  // The output of this identity; null when the run wrote none.
+  // Returns the output of this identity; null when the run wrote none.
   const written* output_at(const system_file::identity& id) const;
-  // The input, as given, that is the output stream as well; null when none is.
+  // Returns the input, as given, that is the output stream as well; null when none is.
   const std::string* input_at_output_stream() const { return stream_input_; }
 
  private:
@@ -53,11 +53,11 @@ class run_files {
   const std::string* stream_input_ = nullptr;
 };
 
-// Whether the file's image may go to the output stream: not when that stream is an input of
+// Returns whether the file's image may go to the output stream: not when that stream is an input of
 // the run. A refusal is printed. Without files, nothing is known to refuse.
 bool may_write_to_stream(const decoder_state& st, const run_files* files);
 
-// Whether the file's image may be written to output_name, which would replace what the name
+// Returns whether the file's image may be written to output_name, which would replace what the name
 // leads to: not when that is the file's own input (input_id), another input of the run, or
 // an output that the run wrote for another input file (for the same one it is written again). A
 // refusal is printed. Without files, only the file's own input is protected.

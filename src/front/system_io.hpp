@@ -24,22 +24,22 @@ bool asks_for_help(const char* argument);
 // Makes the stream carry bytes unchanged, as a file opened for binary writing does.
 void use_binary_mode(std::FILE* stream);
 
-// The identity of the file that the stream writes to, or an unknown one.
+// Returns the identity of the file that the stream writes to, or an unknown one.
 system_file::identity identity_of(std::FILE* stream);
 
-// Whether a file written whole may take name: 0, or the error number with which an open of
+// Returns whether a file written whole may take name: 0, or the error number with which an open of
 // name for writing would fail before anything is written (a folder, a file that may not be
 // written, a folder part that cannot be reached). Anything else there is replaced.
 int replaceable(const char* name);
-// Creates the file name for binary writing, exclusively and never through a link, with the
-// mode that a plain create gives (0666 less the umask). Null when that fails, with the reason
+// Creates and returns the file name for binary writing, exclusively and never through a link, with
+// the mode that a plain create gives (0666 less the umask). Null when that fails, with the reason
 // in errno (EEXIST when name exists, whatever it is).
 std::FILE* create_new(const char* name);
-// Renames from to to, replacing whatever has the name to. False with the reason in errno.
+// Renames from to to, replacing whatever has the name to; returns false with the reason in errno.
 bool rename_over(const char* from, const char* to);
 // Removes the file name, if it can.
 void remove_file(const char* name) noexcept;
-// This process's number, which tells its temporary files from those of other runs.
+// Returns this process's number, which tells its temporary files from those of other runs.
 unsigned long process_id();
 
 // From now on a signal that ends the run (an interrupt, a termination, a hang-up, a closed

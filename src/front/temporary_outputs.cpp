@@ -1,7 +1,6 @@
 #include "front/temporary_outputs.hpp"
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 namespace tesmor::temporary_outputs {
@@ -10,24 +9,24 @@ namespace {
 
 enum state : int { free_slot, filling, noted, removing };
 
+// The state says who may touch the path: its owner while noted, a handler once removing.
 struct slot {
   std::atomic<int> state{free_slot};
-  char path[path_capacity];
+  std::atomic<const char*> path{nullptr};
 };
 
 // Lock-free atomics are what a signal handler may touch.
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<const char*>::is_always_lock_free);
 slot slots[slot_count];
 
 }  // namespace
 
 int note(const char* path) noexcept {
-  const std::size_t size = std::strlen(path) + 1;
-  if (size > path_capacity) return -1;
   for (std::size_t i = 0; i < slot_count; ++i) {
     int expected = free_slot;
     if (!slots[i].state.compare_exchange_strong(expected, filling)) continue;
-    std::memcpy(slots[i].path, path, size);
+    slots[i].path.store(path);
     slots[i].state.store(noted, std::memory_order_release);
     return static_cast<int>(i);
   }
@@ -46,7 +45,7 @@ void remove_all(void (*remove)(const char* path)) noexcept {
   for (slot& s : slots) {
     int expected = noted;
     if (s.state.compare_exchange_strong(expected, removing, std::memory_order_acquire)) {
-      remove(s.path);
+      remove(s.path.load());
     }
   }
 }

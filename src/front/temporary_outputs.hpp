@@ -7,14 +7,14 @@
 
 namespace tesmor::temporary_outputs {
 
-// Outputs written at once, and the longest path kept, with its terminator.
+// Outputs written at once.
 inline constexpr std::size_t slot_count = 64;
-inline constexpr std::size_t path_capacity = 4096;
 
-// Notes the path of a temporary output. Gives its slot, or -1 when every slot is taken or the
-// path is too long, and then a signal leaves the file behind.
+// Notes the path of a temporary output, which must stay as it is until it is forgotten.
+// Returns its slot, or -1 when every slot is taken, and then a signal leaves the file behind.
 int note(const char* path) noexcept;
-// Forgets the path of the slot (-1: nothing), once its file is renamed or removed.
+// Forgets the path of the slot (-1: nothing), once its file is renamed or removed; from then
+// on no signal handler reads it.
 void forget(int slot) noexcept;
 // Calls remove for every noted path, and keeps each from being forgotten and reused
 // meanwhile: for a handler of a signal that ends the process.

@@ -68,9 +68,9 @@ void whole_output::remove() noexcept {
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   if (!temporary_.empty()) system_io::remove_file(temporary_.c_str());
-  temporary_.clear();
-  temporary_outputs::forget(slot_);
+  temporary_outputs::forget(slot_);  // before the name changes: a handler may be reading it
   slot_ = -1;
+  temporary_.clear();
 }
 
 }  // namespace tesmor

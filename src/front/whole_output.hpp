@@ -23,7 +23,7 @@ class whole_output {
 
   std::FILE* stream() const { return stream_; }
   int error() const { return error_; }
-  // Closes the file and gives it the name. Gives 0, or the error number of the close or the
+  // Closes the file and gives it the name. Returns 0, or the error number of the close or the
   // rename, and then the temporary file is gone.
   int finish();
   // The identity of the file that has the name now, after finish.

@@ -29,7 +29,7 @@ struct scan_work {
 };
 
 // Reads the TIFF header at base (a position in the file): sets byte_order, and fills make
-// and model from the Make and Model tags of the directories in the chain. Gives its work.
+// and model from the Make and Model tags of the directories in the chain. Returns its work.
 scan_work scan_tiff_directory(decoder_state& st, std::int64_t base);
 
 }  // namespace tesmor
