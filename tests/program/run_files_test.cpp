@@ -26,6 +26,10 @@ fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = gre
 
 // As "tesmor -c a.raf b.raf >> b.raf": nothing is appended to the input, whichever file it is.
 TEST(RunFilesTest, StandardOutputThatIsAnInputRefusesEveryFile) {
+  if (target() == target_system::windows) {
+    // Windows itself knows the file of a redirected standard output.
+    GTEST_SKIP() << "wine gives no identity for a standard handle inherited from Linux";
+  }
   const std::string own = ": refusing to overwrite the input file.\n";
   const std::string other = ": refusing to overwrite the input file ";
   struct Case {
