@@ -73,7 +73,23 @@ std::FILE* create_new(const char* name) {
   return f;
 }
 
-bool rename_over(const char* from, const char* to) { return std::rename(from, to) == 0; }
+bool rename_over(const char* from, const char* to) {
+#ifdef __linux__
+  // The two names are exchanged and the earlier file then removed: ext4 writes a file renamed
+  // over another out at once, where an exchanged one waits for the usual writeback.
+  // 1.25 to 1.0 times the time of writing in place, one -4 file on ext4 (bench/run.sh)
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+    if (unlink(from) == 0) return true;
+    // A folder that took the name meanwhile stays a folder, under its name.
+    const int error = errno;
+    renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+    errno = error;
+    return false;
+  }
+  // No file of that name, or a file system or system that exchanges none.
+#endif
+  return std::rename(from, to) == 0;
+}
 
 void remove_file(const char* name) noexcept { unlink(name); }
 

@@ -14,8 +14,6 @@
 namespace tesmor::fixtures {
 namespace {
 
-namespace fs = std::filesystem;
-
 run_options in_dir(const temp_dir& dir) {
   run_options options;
   options.working_directory = dir.path();

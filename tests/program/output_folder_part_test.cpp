@@ -62,7 +62,7 @@ TEST(OutputFolderPartTest, OutputIsBesideItsInput) {
       const std::vector<std::uint8_t> out = read_file(dir / c.outputs[i]);
       const std::size_t rows = 2 + i;
       EXPECT_EQ(out.size(), c.args[0] == "-3"
-                                ? 40 + 2 * 2176 * rows
+                                ? 40 + std::size_t{2} * 2176 * rows
                                 : std::string("P5\n2176 2\n255\n").size() + 2176 * rows);
     }
   }
