@@ -77,7 +77,7 @@ bool rename_over(const char* from, const char* to) {
 #ifdef __linux__
   // The two names are exchanged and the earlier file then removed: ext4 writes a file renamed
   // over another out at once, where an exchanged one waits for the usual writeback.
-  // 1.25 to 1.0 times the time of writing in place, one -4 file on ext4 (bench/run.sh)
+  // 25% to 52% on one -2 or -4 file, 21% to 92% on batches of 24, over a rename (bench/run.sh)
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
     if (unlink(from) == 0) return true;
     // A folder that took the name meanwhile stays a folder, under its name.
