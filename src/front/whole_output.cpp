@@ -30,19 +30,24 @@ std::string temporary_name_for(const std::string& name) {
 whole_output::whole_output(const std::string& name) : name_(name) {
   error_ = system_io::replaceable(name.c_str());
   if (error_ != 0) return;
-  // Another process's leftover of the same name is passed by.
+  // The name is noted before the file is made, so that no signal finds a file it does not
+  // know of. A file that has the name already is a leftover of a process that had this
+  // number before, and is passed by.
   constexpr int attempts = 100;
-  for (int i = 0; i < attempts && stream_ == nullptr; ++i) {
+  for (int i = 0; i < attempts; ++i) {
     temporary_ = temporary_name_for(name);
+    slot_ = temporary_outputs::note(temporary_.c_str());
     stream_ = system_io::create_new(temporary_.c_str());
-    if (stream_ == nullptr && errno != EEXIST) break;
-  }
-  if (stream_ == nullptr) {
+    if (stream_ != nullptr) {
+      error_ = 0;
+      return;
+    }
     error_ = errno;
-    temporary_.clear();  // not made here: not this conversion's to remove
-    return;
+    temporary_outputs::forget(slot_);
+    slot_ = -1;
+    if (error_ != EEXIST) break;
   }
-  slot_ = temporary_outputs::note(temporary_.c_str());
+  temporary_.clear();  // not made here: not this conversion's to remove
 }
 
 whole_output::~whole_output() { remove(); }
