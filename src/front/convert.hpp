@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 #include "front/base/decoder_state.hpp"
 #include "front/base/kept_buffer.hpp"
@@ -11,10 +10,11 @@
 
 namespace tesmor {
 
-// The raster and the writer's buffer of one file serve the next as well.
+// The raster, the writer's buffer and the block of one file serve the next as well.
 struct run_memory {
   kept_buffer raster;
   kept_buffer writer;
+  kept_buffer block;  // decoder_state::block_memory
 };
 
 // Converts the file name (or under identify_only reports its make and model) with the
@@ -23,9 +23,5 @@ struct run_memory {
 // nothing of the file afterwards but what identification read (byte order, make, model,
 // sizes).
 int convert_file(decoder_state& st, const run_settings& run, const char* name);
-
-// Where the output of an input goes: the input name up to its last '.', anywhere in the
-// name, then the extension.
-std::string output_name_for(const char* input_name, const char* extension);
 
 }  // namespace tesmor

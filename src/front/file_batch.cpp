@@ -13,7 +13,9 @@
 
 #include "front/base/console.hpp"
 #include "front/convert.hpp"
+#include "front/output_names.hpp"
 #include "front/system_io.hpp"
+#include "front/temporary_outputs.hpp"
 
 namespace tesmor {
 
@@ -26,14 +28,14 @@ int convert_in_turn(const decoder_state& configured, const run_settings& run,
   run_settings settings = run;
   settings.memory = &memory;
   int status = 0;
-  for (const std::string& name : names) status = convert_file(st, settings, name.c_str());
+  for (const std::string& name : names) status |= convert_file(st, settings, name.c_str());
   return status;
 }
 
-// The last part of a name, after its last '/' or '\', with ASCII letters in lower case. Two
+// The last part of a name, after its last '/', '\' or ':', with ASCII letters in lower case. Two
 // names that give the same may name one file on some file system.
 std::string meeting_key(const std::string& name) {
-  std::string key = name.substr(name.find_last_of("/\\") + 1);
+  std::string key = name.substr(name.find_last_of("/\\:") + 1);
   for (char& c : key) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -49,8 +51,8 @@ std::vector<earlier_files> files_to_wait_for(const std::vector<std::string>& nam
   std::vector<earlier_files> waits(names.size());
   std::unordered_map<std::string, std::size_t> last_with_key;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::array<std::string, 2> keys = {
-        meeting_key(names[i]), meeting_key(output_name_for(names[i].c_str(), extension))};
+    const std::array<std::string, 2> keys = {meeting_key(names[i]),
+                                             meeting_key(output_name_for(names[i], "", extension))};
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const auto [at, added] = last_with_key.try_emplace(keys[k], i);
       waits[i][k] = at->second;
@@ -105,7 +107,7 @@ class batch {
     }
   }
 
-  // Writes each file's messages once it is done, in order; gives the last file's status.
+  // Writes each file's messages once it is done, in order; returns 1 when any file failed.
   int release_in_order() {
     int status = 0;
     for (file_outcome& outcome : outcomes_) {
@@ -117,7 +119,7 @@ class batch {
         write_to_standard_error(outcome.messages.data(), outcome.messages.size());
       }
       std::string().swap(outcome.messages);
-      status = outcome.status;
+      status |= outcome.status;
     }
     return status;
   }
@@ -147,10 +149,11 @@ class batch {
   std::size_t next_ = 0;
 };
 
-// How many files to convert at once: as asked, or one per core, never more than the files.
+// How many files to convert at once: as asked, or one per core, never more than the files,
+// nor more than the temporary outputs that a signal can find and remove.
 std::size_t worker_count(unsigned jobs, std::size_t files) {
   const std::size_t asked = jobs != 0 ? jobs : system_io::usable_processors();
-  return std::min(asked, files);
+  return std::min({asked, files, temporary_outputs::slot_count});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace tesmor {
 
 void write_pgm16(decoder_state& st, std::FILE* out) {
-  block_output blocks(out);
+  block_output blocks(st, out);
   char header[48];
   const int header_size =
       std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", st.width, st.height, 65535);

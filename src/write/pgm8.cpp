@@ -37,7 +37,7 @@ void write_pgm8(decoder_state& st, std::FILE* out) {
   level_table table;
   fill_level_table(scale, table);
 
-  block_output blocks(out);
+  block_output blocks(st, out);
   char header[48];
   const int header_size =
       std::snprintf(header, sizeof header, "P5\n%d %d\n255\n", st.width, st.height);

@@ -1,6 +1,7 @@
 // Several files at a time (-j): whatever the number, a run leaves the messages, files and
 // status of a run that takes one file at a time.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <functional>
@@ -129,6 +130,33 @@ TEST(JobsTest, FilesWhoseNamesMeetGoInTheirOrder) {
     EXPECT_EQ(several.result.exit_status, one.result.exit_status);
     EXPECT_EQ(several.result.err, one.result.err);
     EXPECT_TRUE(several.files == one.files) << "the files left differ";
+  }
+}
+
+// A signal that ends the run while several files are being written removes every one of
+// their temporary files: what stays is the inputs and whole outputs.
+TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
+  if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
+  temp_dir dir;
+  std::vector<std::string> args = {"-4", "-j", "3"};
+  for (const char* name : {"f0.raf", "f1.raf", "f2.raf", "f3.raf", "f4.raf", "f5.raf"}) {
+    s3pro_file(dir / name, 1440);
+    args.push_back(name);
+  }
+  // The header "P5\n2176 1440\n65535\n" and two bytes a sample.
+  const std::uintmax_t whole = 20 + std::uintmax_t{2176} * 1440 * 2;
+  run_options options;
+  options.working_directory = dir.path();
+  // Sent as the first output file appears, while standard error is full.
+  options.signal_while_writing = SIGTERM;
+  const run_result r = run_tesmor(args, options);
+  EXPECT_EQ(r.exit_status, 128 + SIGTERM);
+  for (const std::string& name : names_in(dir.path())) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(name.ends_with(".raf") || name.ends_with(".pgm"));
+    if (name.ends_with(".pgm")) {
+      EXPECT_EQ(fs::file_size(dir / name), whole);
+    }
   }
 }
 
