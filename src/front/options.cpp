@@ -55,11 +55,9 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
     front_messages::usage(stderr, program_name);
     return early_exit{1};
   }
-  const auto choose = [&](const writer_option& option) {
-    st.writer = option.writer;
-    run.output = &option;
-  };
-  choose(writer_options[0]);
+  // The last writer letter decides, and -T, wherever it stands, its TIFF row where it has one.
+  char writer_letter = writer_options[0].letter;
+  bool tiff = false;
   // Past the last argument every look finds an empty text, which is neither an option
   // nor a number.
   const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
@@ -94,18 +92,17 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
       case 'i': run.identify_only = true; continue;
       case 'c': run.output_stream = stdout; continue;
       case 'v': st.verbose = true; continue;
+      case 'T': tiff = true; continue;
       default: break;
     }
-    const writer_option* chosen = nullptr;
-    for (const writer_option& option : writer_options) {
-      if (option.letter == letter) chosen = &option;
-    }
-    if (chosen == nullptr) {
+    if (writer_option_for(letter, false) == nullptr) {
       front_messages::unknown_option(letter);
       return early_exit{1};
     }
-    choose(*chosen);
+    writer_letter = letter;
   }
+  run.output = writer_option_for(writer_letter, tiff);
+  st.writer = run.output->writer;
 
   if (cursor >= argc) {
     front_messages::no_files();

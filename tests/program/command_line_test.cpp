@@ -105,6 +105,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
       {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
       {{"-B", "2", "a.raf"}, "Unknown option \"-B\".\n"},
+      {{"-t", "a.raf"}, "Unknown option \"-t\".\n"},
       {{"-v", "-5", "-i", "a.raf"}, "Unknown option \"-5\".\n"},
       {{"-v", "-3", "-x", "a.raf", "missing.raf"}, "Unknown option \"-x\".\n"},
       {{"-x.raf"}, "Unknown option \"-x\".\n"},
@@ -122,6 +123,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-b", "12.raf"}, no_files},
       {{"-c", "-i", "-4"}, no_files},
       {{"-i", "-2", "-3", "-4"}, no_files},
+      {{"-T", "-4"}, no_files},
       // "--" ends the options and is no file name itself.
       {{"--"}, no_files},
       {{"-v", "--"}, no_files},
