@@ -54,8 +54,10 @@ void write_input(const std::uint8_t* data, std::size_t size) {
   if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 
-// The writer that the last input byte picks; choose() gives them the letters -2, -4 and -3.
-enum class kind { pgm8, pgm16, psd };
+// The writer that the last input byte picks; choose() gives them the options -2, -4, -3,
+// -T and -4 -T.
+enum class kind { pgm8, pgm16, psd, tiff8, tiff16 };
+constexpr int kinds = 5;
 
 std::uint64_t digits(std::int32_t v) { return std::to_string(v).size(); }
 
@@ -66,6 +68,8 @@ std::uint64_t expected_size(const tesmor::decoder_state& st, kind k) {
     case kind::pgm8: return 3 + dims + 2 + 4 + count;       // "P5\n" w " " h "\n255\n"
     case kind::pgm16: return 3 + dims + 2 + 6 + 2 * count;  // ... "65535\n"
     case kind::psd: return 40 + 2 * count;
+    case kind::tiff8: return 512 + count;
+    case kind::tiff16: return 512 + 2 * count;
   }
   return 0;
 }
@@ -83,9 +87,10 @@ float brightness_for(std::uint8_t pick) {
 
 // The options that the command line would have set: the writer letter and -v.
 void choose(tesmor::decoder_state& st, tesmor::run_settings& run, std::uint8_t pick, kind k) {
-  const char* letters[] = {"-2", "-4", "-3"};
-  const char* argv[4] = {"tesmor", letters[static_cast<int>(k)]};
+  const char* letters[] = {"-2", "-4", "-3", "-2", "-4"};
+  const char* argv[5] = {"tesmor", letters[static_cast<int>(k)]};
   int argc = 2;
+  if (k == kind::tiff8 || k == kind::tiff16) argv[argc++] = "-T";
   if ((pick >> 5) == 7) argv[argc++] = "-v";
   argv[argc++] = "fuzz.raf";
   int first_file = 0;
@@ -98,7 +103,7 @@ void choose(tesmor::decoder_state& st, tesmor::run_settings& run, std::uint8_t p
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   write_input(data, size);
   const std::uint8_t pick = size > 0 ? data[size - 1] : 0;
-  const auto k = static_cast<kind>(pick % 3);
+  const auto k = static_cast<kind>(pick % kinds);
 
   tesmor::decoder_state st;
   tesmor::run_settings run;

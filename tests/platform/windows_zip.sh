@@ -100,11 +100,15 @@ written=$(cd "$linux" && printf '%s\n' *.pgm)
 for output in $written; do
   cmp -s "$folder/$output" "$linux/$output" || fail "tesmor *.raf: $output differs"
 done
-for writer in -2 -3 -4; do
-  ext=pgm
-  [ "$writer" != -3 ] || ext=psd
+for writer in -2 -3 -4 -T "-4 -T"; do
+  case $writer in
+    -3) ext=psd ;;
+    *-T) ext=tif ;;
+    *) ext=pgm ;;
+  esac
   on_windows "tesmor -v $writer demo.raf"
-  on_linux -v "$writer" demo.raf
+  # shellcheck disable=SC2086 # the writer's words
+  on_linux -v $writer demo.raf
   same "tesmor -v $writer demo.raf"
   cmp -s "$folder/demo.$ext" "$linux/demo.$ext" || fail "tesmor $writer demo.raf: demo.$ext differs"
 done
