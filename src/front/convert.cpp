@@ -8,6 +8,7 @@
 
 #include "front/base/stream_output.hpp"
 #include "front/messages.hpp"
+#include "front/output_names.hpp"
 #include "front/run_inputs.hpp"
 #include "front/system_io.hpp"
 #include "raw/identify.hpp"
@@ -37,15 +38,6 @@ struct file_scope {
 };
 
 int error_number_or_io(int error_number) { return error_number != 0 ? error_number : EIO; }
-
-// Where the output of this input goes: the input name up to its last '.', anywhere in the
-// name, then the extension.
-std::string output_name_for(const char* input_name, const char* extension) {
-  std::string name = input_name;
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  name += extension;
-  return name;
-}
 
 // Flushes the output and closes it when the conversion opened it (owned holds it then); a
 // caller's stream stays open. A failure on the way is reported.
@@ -110,7 +102,7 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   stream_ptr owned;
   std::string file_name;
   if (out == nullptr) {
-    file_name = output_name_for(name, run.output->extension);
+    file_name = output_name_for(name, run.output_folder, run.output->extension);
     // Opening the output for writing empties it: it must be neither this input nor another
     // input of the run, read already or still to come.
     const system_file::identity output_id = system_file::identity_of(file_name.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tesmor {
@@ -14,5 +15,8 @@ namespace tesmor {
 // as given ("shots\*.raf" gives "shots\a.raf"); one that matches nothing stays as it is, and
 // then fails as a name, and so does "/?". Elsewhere every argument stands for itself.
 std::vector<std::string> input_file_names(const char* const* arguments, int count);
+
+// Returns the characters that end the folder part of a name: '/', and on Windows '' too.
+std::string_view folder_separators();
 
 }  // namespace tesmor

@@ -7,4 +7,6 @@ std::vector<std::string> input_file_names(const char* const* arguments, int coun
   return {arguments, arguments + count};
 }
 
+std::string_view folder_separators() { return "/"; }
+
 }  // namespace tesmor

@@ -55,4 +55,6 @@ std::vector<std::string> input_file_names(const char* const* arguments, int coun
   return names;
 }
 
+std::string_view folder_separators() { return "/\\"; }
+
 }  // namespace tesmor

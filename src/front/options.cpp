@@ -52,7 +52,7 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   const bool named = argc >= 1 && argv[0] != nullptr && argv[0][0] != '\0';
   const char* const program_name = named ? argv[0] : default_program_name;
   if (argc <= 1) {
-    front_messages::usage(stderr, program_name);
+    front_messages::usage(program_name);
     return early_exit{1};
   }
   // The last writer letter decides, and -T, wherever it stands, its TIFF row where it has one.
@@ -71,7 +71,7 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
       // The long forms are whole words; any other word is refused by its letter, '-'.
       if (word[2] == '\0') break;  // "--": every later argument is a file name
       if (std::strcmp(word, "--help") == 0) {
-        return answer(run, [&] { front_messages::usage(stdout, program_name); });
+        return answer(run, [&] { front_messages::help(program_name); });
       }
       if (std::strcmp(word, "--version") == 0) return answer(run, front_messages::version);
     }
@@ -85,6 +85,15 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
         return early_exit{1};
       }
       st.brightness = parse_brightness(arg(cursor));
+      ++cursor;
+      continue;
+    }
+    if (letter == 'o') {  // takes the next argument, whatever it is
+      if (arg(cursor)[0] == '\0') {
+        front_messages::requires_folder();
+        return early_exit{1};
+      }
+      run.output_folder = arg(cursor);
       ++cursor;
       continue;
     }
@@ -111,6 +120,14 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   if (run.output_stream != nullptr && system_io::is_terminal(run.output_stream)) {
     front_messages::will_not_write_to_terminal();
     return early_exit{1};
+  }
+  // The folder matters only where images are written by name.
+  const bool written_by_name = !run.identify_only && run.output_stream == nullptr;
+  if (written_by_name && run.output_folder[0] != '\0') {
+    if (const int error = system_io::folder_error(run.output_folder); error != 0) {
+      front_messages::system_error(run.output_folder, error);
+      return early_exit{1};
+    }
   }
   first_file = cursor;
   return std::nullopt;

@@ -22,4 +22,7 @@ void use_binary_mode(std::FILE* stream);
 // when that fails, with the reason in errno.
 std::FILE* open_for_writing(const char* name);
 
+// Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
+int folder_error(const char* name);
+
 }  // namespace tesmor::system_io

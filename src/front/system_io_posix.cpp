@@ -1,6 +1,7 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
 // taken by the null device first; streams are binary already, and any terminal is a console.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,5 +25,11 @@ bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 void use_binary_mode(std::FILE*) {}
 
 std::FILE* open_for_writing(const char* name) { return std::fopen(name, "wb"); }
+
+int folder_error(const char* name) {
+  struct stat info {};
+  if (stat(name, &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
 
 }  // namespace tesmor::system_io

@@ -51,4 +51,10 @@ std::FILE* open_for_writing(const char* name) {
   return f;
 }
 
+int folder_error(const char* name) {
+  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return error_number_of(GetLastError());
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+}
+
 }  // namespace tesmor::system_io

@@ -47,7 +47,7 @@ run_options in_dir(const temp_dir& dir) {
   return options;
 }
 
-// The last '.' anywhere in the name starts the part that the extension replaces.
+// The last '.' of the name's last component starts the part that the extension replaces.
 TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
   struct Case {
     std::string input;
@@ -62,8 +62,9 @@ TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
       {"a.b.raf", "-2", "a.b.pgm", "P5\n"},
       {"photo", "-2", "photo.pgm", "P5\n"},
       {".raf", "-2", ".pgm", "P5\n"},
-      {"raw.d/photo", "-2", "raw.pgm", "P5\n"},
-      {"raw.d/photo", "-3", "raw.psd", "8BPS"},
+      {"raw.d/photo", "-2", "raw.d/photo.pgm", "P5\n"},
+      {"raw.d/photo", "-3", "raw.d/photo.psd", "8BPS"},
+      {"shot1.RAF", "-T", "shot1.tif", std::string("MM\0\x2A", 4)},
       {"dir/pic.raf", "-4", "dir/pic.pgm", "P5\n"},
   };
   for (const Case& c : cases) {
@@ -367,7 +368,7 @@ TEST(FileLoopTest, VerboseMessagesNameTheCameraInputAndOutput) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err,
             "Loading FUJIFILM FinePix S3Pro image from raw.d/a...\n"
-            "Writing data to raw.psd...\n");
+            "Writing data to raw.d/a.psd...\n");
 }
 
 }  // namespace
