@@ -112,6 +112,16 @@ for writer in -2 -3 -4 -T "-4 -T"; do
   same "tesmor -v $writer demo.raf"
   cmp -s "$folder/demo.$ext" "$linux/demo.$ext" || fail "tesmor $writer demo.raf: demo.$ext differs"
 done
+# Into a folder of their own, as from a read-only card, named with cmd's separator.
+mkdir "$folder/images" "$linux/images"
+on_windows "tesmor -T -o images\\ *.raf"
+on_linux -T -o images "${names[@]}"
+same "tesmor -T -o images\\ *.raf"
+written=$(cd "$linux/images" && printf '%s\n' *.tif)
+[ "$(cd "$folder/images" && printf '%s\n' *.tif)" = "$written" ] || fail "tesmor -T -o images\\ *.raf wrote other files"
+for output in $written; do
+  cmp -s "$folder/images/$output" "$linux/images/$output" || fail "tesmor -T -o images\\ *.raf: $output differs"
+done
 # cmd's redirection takes the bytes unchanged.
 on_windows "tesmor -c demo.raf > demo-c.pgm"
 on_linux -c demo.raf
