@@ -2,7 +2,7 @@
 # source tarball alone. In a git checkout the tarball holds what git tracks, as it stands in
 # the working tree: those files are copied into a folder of their own, which is packed in
 # place of the source tree, so that nothing that a build or a run left in the checkout goes
-# in (the quick start's data/demo.pgm, build folders, node_modules). Outside a checkout (an
+# in (the quick start's data/demo.tif, build folders, node_modules). Outside a checkout (an
 # unpacked tarball, say) the source tree is packed less CPACK_SOURCE_IGNORE_FILES.
 if(NOT CPACK_INSTALLED_DIRECTORIES OR CPACK_INSTALL_CMAKE_PROJECTS)
   return()  # a package of the installed program

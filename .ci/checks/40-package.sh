@@ -48,9 +48,9 @@ fi
 echo "-- source tarball"
 # It holds what git tracks and nothing else, also when the quick start has left its image in
 # data/, and CPack reads its settings without a warning.
-if [ ! -e data/demo.pgm ]; then
-  stray=data/demo.pgm
-  printf 'P5\n1 1\n255\n\0' >"$stray"
+if [ ! -e data/demo.tif ]; then
+  stray=data/demo.tif
+  printf 'MM\0*' >"$stray"
 fi
 (cd "$build" && cpack --config CPackSourceConfig.cmake) >"$work/source.log" 2>&1 ||
   { cat "$work/source.log"; exit 1; }

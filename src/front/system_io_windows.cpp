@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <string>
 
 #include "front/base/system_errors.hpp"
 #include "front/base/wide_names.hpp"
@@ -52,9 +53,22 @@ std::FILE* open_for_writing(const char* name) {
 }
 
 int folder_error(const char* name) {
-  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return error_number_of(GetLastError());
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+  const std::wstring wide = wide_name(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+  }
+  const int error = error_number_of(GetLastError());
+  // Where a file stands in the place of a folder of the path, Windows finds no path and
+  // Linux names the file: the nearest part of the path that exists tells which.
+  for (std::size_t end = wide.find_last_of(L"\\/"); end != std::wstring::npos && end > 0;
+       end = wide.find_last_of(L"\\/", end - 1)) {
+    const DWORD above = GetFileAttributesW(wide.substr(0, end).c_str());
+    if (above != INVALID_FILE_ATTRIBUTES) {
+      return (above & FILE_ATTRIBUTE_DIRECTORY) != 0 ? error : ENOTDIR;
+    }
+  }
+  return error;
 }
 
 }  // namespace tesmor::system_io

@@ -53,10 +53,12 @@ struct Layout {
 };
 
 TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
-  // The TIFF's Software is what --version prints, without its newline.
+  // The TIFF's Software is what --version prints, without its line end (CR LF on Windows).
   std::string software = run_tesmor({"--version"}).out;
+  while (!software.empty() && (software.back() == '\n' || software.back() == '\r')) {
+    software.pop_back();
+  }
   ASSERT_FALSE(software.empty());
-  software.pop_back();
   const Layout layouts[] = {
       {"S2Pro, little-endian", shape_named("FinePixS2Pro"), order::little},
       {"S3Pro, big-endian", shape_named("FinePix S3Pro"), order::big},

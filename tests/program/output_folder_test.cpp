@@ -117,6 +117,7 @@ TEST(OutputFolderTest, FolderThatIsNoFolderEndsTheRunBeforeAnyFile) {
       {{"-o", "missing/deeper", "a.raf"}, 1, "missing/deeper: No such file or directory\n", {}},
       {{"-T", "-o", "a.raf", "a.raf"}, 1, "a.raf: Not a directory\n", {}},
       {{"-o", "a.raf/", "a.raf"}, 1, "a.raf/: Not a directory\n", {}},
+      {{"-o", "a.raf/deeper", "a.raf"}, 1, "a.raf/deeper: Not a directory\n", {}},
       {{"-i", "-o", "missing", "a.raf"}, 0, "a.raf is a FUJIFILM FinePix S3Pro image.\n", {}},
   };
   for (const Case& c : cases) {
