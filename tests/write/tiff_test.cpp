@@ -128,7 +128,8 @@ TEST(TiffWriterTest, SamplesAreThoseOfThePgmOfTheSameDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.width << " x " << c.height << ", brightness " << c.brightness);
-    const auto samples = spread(static_cast<std::size_t>(c.width * c.height));
+    const auto samples =
+        spread(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
     struct Pair {
       writer_fn pgm, tiff;
     };
