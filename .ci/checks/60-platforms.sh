@@ -125,7 +125,7 @@ for platform in $platforms; do
   tests_start=$(date +%s)
   tests_status=ok
   if ! TESMOR_BINARY=$binary TESMOR_LAUNCHER=$launcher TESMOR_TARGET=$target \
-       ctest --test-dir "$host" -L program -j"$jobs" --no-tests=error \
+       ctest --test-dir "$host" -L program --no-tests=error -j"$jobs" \
        --output-on-failure >"$work/$platform-tests.log" 2>&1; then
     tests_status=FAILED
     result=FAILED
