@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include "write/block_output.hpp"
 #include "write/sample_levels.hpp"
