@@ -2,12 +2,15 @@
 // supported cameras, in both byte orders, plus an S3Pro of twice the rows so that the table
 // shows how the cost grows with the image. The samples look like a sensor's: a smooth scene
 // with edges and texture, a little noise, a black level, and 12 to 14 significant bits.
+// With --writers it prints every writer for bench/run.sh instead, a line each: the words
+// that choose it, its output's extension, and 1 if it holds the whole file in memory.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace {
 
@@ -55,8 +58,15 @@ std::uint16_t scene(int row, int col, std::uint32_t salt, int max) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--writers") {
+    for (const tesmor::writer_option& row : tesmor::writer_options) {
+      std::printf("%s\t%s\t%d\n", writer_name(row).c_str(), row.extension,
+                  row.holds_whole_file ? 1 : 0);
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tesmor_bench_inputs DIRECTORY\n");
+    std::fprintf(stderr, "usage: tesmor_bench_inputs DIRECTORY | --writers\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];

@@ -6,8 +6,9 @@
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
-# (the raster, and for -3 the PSD buffer too), taken as tesmor takes it, and passes the data
-# through it: half of every read is copied in (and for -3 on into the second buffer), and the
+# (the raster, and for a writer that builds its whole file in memory, such as -3, that buffer
+# too), taken as tesmor takes it, and passes the data through it: half of every read is
+# copied in (and for such a writer on into the second buffer), and the
 # output is copied out. Holding the image costs any converter the kernel's price for fresh
 # pages and the memory traffic of a raster larger than the caches; the second ratio shows what
 # tesmor's own work adds. In a batch both floors do every file in one process, the second
@@ -21,7 +22,8 @@
 #   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
 #   BATCH_FILES=24                  files in each batch; BATCH_FILES=0 leaves the batch out
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
-#   WRITERS="-2 -4" bench/run.sh    only these writers (default: -2 -4 -3)
+#   WRITERS="-2 -4" bench/run.sh    only these writers (default: every row of writer_options,
+#                                   as tesmor_bench_inputs --writers prints them)
 #   TESMOR=path/to/tesmor           time that executable instead of the one built here
 #   VERSUS=path/to/tesmor           also time this one in the same rounds, with a column of
 #                                   tesmor's time over its own: a change against its base
@@ -38,13 +40,23 @@ batch_runs=${BATCH_RUNS:-11}
 batch_warmup=${BATCH_WARMUP:-1}
 batch_files=${BATCH_FILES:-24}
 versus=${VERSUS:-}
-read -r -a writers <<<"${WRITERS:--2 -4 -3}"
 
 (
   cd "$repo"
   cmake --preset bench >/dev/null
   cmake --build --preset bench -j"$(nproc)" >/dev/null
 )
+
+# Every writer: the words that choose it, its extension and whether it holds its whole file.
+declare -A extension_of whole_file_of
+writers=()
+while IFS=$'\t' read -r words extension whole; do
+  writers+=("$words")
+  extension_of[$words]=$extension
+  whole_file_of[$words]=$whole
+done < <("$build/bench/tesmor_bench_inputs" --writers)
+if [ -n "${WRITERS:-}" ]; then read -r -a writers <<<"$WRITERS"; fi
+# A writer's words go unquoted onto a command line (shellcheck SC2086): they are split there.
 
 tesmor=${TESMOR:-$build/tesmor}
 floor=$build/bench/tesmor_io_floor
@@ -116,11 +128,10 @@ body_row() {
 sizes() {
   local writer=$1 width=$2 height=$3
   local raster_kib=$((width * height * 2 / 1024))
-  ext=pgm
+  ext=${extension_of[$writer]#.}
   limit_kib=$((raster_kib + 2048))
   memory=$((width * height * 2))
-  if [ "$writer" = -3 ]; then
-    ext=psd
+  if [ "${whole_file_of[$writer]}" = 1 ]; then
     limit_kib=$((2 * raster_kib + 2048))
     memory=$((2 * memory))
   fi
@@ -142,12 +153,12 @@ for row in "${layouts[@]}"; do
     for writer in "${writers[@]}"; do
       sizes "$writer" "$width" "$height"
       output=$data/$name-$order.$ext
-      "$tesmor" "$writer" "$input"
+      "$tesmor" $writer "$input"
       bytes=$(stat -c %s "$output")
       bytes_of[$name$order$writer]=$bytes
-      commands=("$tesmor" "$writer" "$input" -- "$floor" "$input" "$data/floor.out" "$bytes"
+      commands=("$tesmor" $writer "$input" -- "$floor" "$input" "$data/floor.out" "$bytes"
         -- "$floor" "$input" "$data/floor.out" "$bytes" "$memory")
-      [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "$input")
+      [ -z "$versus" ] || commands+=(-- "$versus" $writer "$input")
       timed "$runs" "$warmup" "${commands[@]}"
       worst=$(larger "$(ratio_median 1)" "$worst")
       worst_raster=$(larger "$(ratio_median 2)" "$worst_raster")
@@ -205,9 +216,9 @@ if [ "$batch_files" -gt 0 ]; then
       for writer in "${writers[@]}"; do
         sizes "$writer" "$width" "$height"
         bytes=${bytes_of[$name$order$writer]}
-        commands=("$tesmor" "$writer" "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
+        commands=("$tesmor" $writer "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
           -- "$floor" -b "$bytes" "$memory" "${pairs[@]}")
-        [ -z "$versus" ] || commands+=(-- "$versus" "$writer" "${names[@]}")
+        [ -z "$versus" ] || commands+=(-- "$versus" $writer "${names[@]}")
         timed "$batch_runs" "$batch_warmup" "${commands[@]}"
         batch_worst=$(larger "$(ratio_median 1)" "$batch_worst")
         batch_worst_raster=$(larger "$(ratio_median 2)" "$batch_worst_raster")
@@ -220,7 +231,8 @@ if [ "$batch_files" -gt 0 ]; then
       done
       # A batch's outputs are hundreds of MB: left in the page cache, every row's would
       # crowd the next rows' pages, and the machine would slow down as the run goes on.
-      rm -f "$data/batch/$name-$order-"*.{pgm,psd,floor}
+      for writer in "${writers[@]}"; do rm -f "$data/batch/$name-$order-"*"${extension_of[$writer]}"; done
+      rm -f "$data/batch/$name-$order-"*.floor
     done
   done
   echo

@@ -5,15 +5,19 @@
 //   tesmor_bench_conversions [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "front/convert.hpp"
 #include "front/options.hpp"
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace {
 
@@ -38,15 +42,18 @@ std::string input_path(const char* model, order o) {
   return path;
 }
 
-// Converts with the writer of an option letter, as tesmor -c LETTER -b BRIGHTNESS would.
-void convert(benchmark::State& state, const char* model, order o, const char* letter,
+// Converts with the writer of a row of writer_options, as tesmor -c WRITER -b BRIGHTNESS
+// would.
+void convert(benchmark::State& state, const char* model, order o, const writer_option& row,
              const char* brightness) {
   const std::string path = input_path(model, o);
   decoder_state st;
   run_settings run;
-  const char* argv[] = {"tesmor", letter, "-b", brightness, path.c_str()};
+  const std::vector<std::string> words = with_writer(row, {"-b", brightness, path});
+  std::vector<const char*> argv = {"tesmor"};
+  for (const std::string& word : words) argv.push_back(word.c_str());
   int first_file = 0;
-  if (read_options(5, argv, st, run, first_file)) std::abort();
+  if (read_options(static_cast<int>(argv.size()), argv.data(), st, run, first_file)) std::abort();
   std::FILE* out = std::fopen("/dev/null", "wb");
   run.output_stream = out;
   run_memory memory;  // kept from conversion to conversion, as the command line keeps it
@@ -58,22 +65,33 @@ void convert(benchmark::State& state, const char* model, order o, const char* le
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(st.sample_count()));
 }
 
-#define TESMOR_LAYOUT(name, model)                                       \
-  BENCHMARK_CAPTURE(convert, name##_le, model, order::little, "-4", "1") \
-      ->Unit(benchmark::kMillisecond);                                   \
-  BENCHMARK_CAPTURE(convert, name##_be, model, order::big, "-4", "1")->Unit(benchmark::kMillisecond)
+// The 16-bit PGM writer on every layout in both byte orders, the least work beside loading.
+const writer_option& pgm16 =
+    *std::find_if(std::begin(writer_options), std::end(writer_options),
+                  [](const writer_option& row) { return row.writer == write_pgm16; });
+#define TESMOR_LAYOUT(name, model)                                        \
+  BENCHMARK_CAPTURE(convert, name##_le, model, order::little, pgm16, "1") \
+      ->Unit(benchmark::kMillisecond);                                    \
+  BENCHMARK_CAPTURE(convert, name##_be, model, order::big, pgm16, "1")    \
+      ->Unit(benchmark::kMillisecond)
 TESMOR_LAYOUT(s2pro, "FinePixS2Pro");
 TESMOR_LAYOUT(s3pro, "FinePix S3Pro");
 TESMOR_LAYOUT(f700, "FinePix F700");
 #undef TESMOR_LAYOUT
 
-BENCHMARK_CAPTURE(convert, f700_pgm8, "FinePix F700", order::little, "-2", "1")
+// Every writer on one layout, the row of writer_options given by the benchmark's argument
+// and named in its label.
+void convert_with_row(benchmark::State& state, const char* brightness) {
+  const writer_option& row = writer_options[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(writer_name(row));
+  convert(state, "FinePix F700", order::little, row, brightness);
+}
+constexpr auto last_row = static_cast<std::int64_t>(std::size(writer_options)) - 1;
+BENCHMARK_CAPTURE(convert_with_row, f700, "1")
+    ->DenseRange(0, last_row)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convert, f700_pgm16_b1_5, "FinePix F700", order::little, "-4", "1.5")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convert, f700_psd, "FinePix F700", order::little, "-3", "1")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convert, f700_psd_b1_5, "FinePix F700", order::little, "-3", "1.5")
+BENCHMARK_CAPTURE(convert_with_row, f700_b1_5, "1.5")
+    ->DenseRange(0, last_row)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

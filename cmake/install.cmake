@@ -3,19 +3,19 @@
 #   cpack --config BUILD/CPackConfig.cmake        tesmor_<version>_<arch>.deb on Linux,
 #                                                 tesmor-<version>-windows-x86_64.zip on Windows
 #                                                 (cmake --workflow --preset windows-package)
-#   cpack --config BUILD/CPackSourceConfig.cmake  tesmor-<version>-source.tar.gz
+#   cmake --build BUILD --target source_tarball   tesmor-<version>-source.tar.gz
 # Every artefact carries the licence: the package as its copyright file, the zip as
 # LICENSE.txt, the source tarball as LICENSE.
 include(GNUInstallDirs)
 
-# The source tarball: what git tracks (see source_package.cmake); outside a git checkout the
-# source tree less what builds and runs leave in it, as .gitignore lists it. The patterns use
-# [.] for a dot, since a backslash would reach CPack's own reading of them as an escape.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-source)
-set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/" "/node_modules/"
-    "/data/[^/]*[.](pgm|psd)$" "/compile_commands[.]json$")
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/source_package.cmake)
+# The source tarball: the files of the commit checked out, as git tracks them, in one folder
+# tesmor-<version>/, so that nothing a build or a run left in the tree goes in.
+add_custom_target(source_tarball
+  COMMAND git archive --format=tar.gz --prefix=tesmor-${PROJECT_VERSION}/
+          -o ${PROJECT_BINARY_DIR}/tesmor-${PROJECT_VERSION}-source.tar.gz HEAD
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  COMMENT "tesmor-${PROJECT_VERSION}-source.tar.gz from git's HEAD"
+  VERBATIM)
 
 if(WIN32)
   # The zip is a download for Windows users: one folder, named like the zip, holding the

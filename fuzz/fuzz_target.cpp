@@ -5,20 +5,22 @@
 // whether the progress messages are printed.
 //
 // The image goes to a stream that only counts bytes; its length is checked against the
-// format's header and the raster size, since a writer that writes too little or too much is a
-// fault even when nothing crashes.
+// length that the writer's row of writer_options gives, since a writer that writes too little or
+// too much is a fault even when nothing crashes.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "front/base/decoder_state.hpp"
 #include "front/convert.hpp"
 #include "front/options.hpp"
+#include "write/writers.hpp"
 
 namespace {
 
@@ -54,26 +56,6 @@ void write_input(const std::uint8_t* data, std::size_t size) {
   if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 
-// The writer that the last input byte picks; choose() gives them the options -2, -4, -3,
-// -T and -4 -T.
-enum class kind { pgm8, pgm16, psd, tiff8, tiff16 };
-constexpr int kinds = 5;
-
-std::uint64_t digits(std::int32_t v) { return std::to_string(v).size(); }
-
-std::uint64_t expected_size(const tesmor::decoder_state& st, kind k) {
-  const std::uint64_t count = st.sample_count();
-  const std::uint64_t dims = digits(st.width) + digits(st.height);
-  switch (k) {
-    case kind::pgm8: return 3 + dims + 2 + 4 + count;       // "P5\n" w " " h "\n255\n"
-    case kind::pgm16: return 3 + dims + 2 + 6 + 2 * count;  // ... "65535\n"
-    case kind::psd: return 40 + 2 * count;
-    case kind::tiff8: return 512 + count;
-    case kind::tiff16: return 512 + 2 * count;
-  }
-  return 0;
-}
-
 float brightness_for(std::uint8_t pick) {
   switch ((pick >> 2) & 7) {
     case 1: return 0.0f;
@@ -85,16 +67,19 @@ float brightness_for(std::uint8_t pick) {
   }
 }
 
-// The options that the command line would have set: the writer letter and -v.
-void choose(tesmor::decoder_state& st, tesmor::run_settings& run, std::uint8_t pick, kind k) {
-  const char* letters[] = {"-2", "-4", "-3", "-2", "-4"};
-  const char* argv[5] = {"tesmor", letters[static_cast<int>(k)]};
+// The options that the command line would have set: the writer's letter, -T for a TIFF row,
+// and -v. They must choose the row.
+void choose(tesmor::decoder_state& st, tesmor::run_settings& run, std::uint8_t pick,
+            const tesmor::writer_option& writer) {
+  const char letter[] = {'-', writer.letter, '\0'};
+  const char* argv[5] = {"tesmor", letter};
   int argc = 2;
-  if (k == kind::tiff8 || k == kind::tiff16) argv[argc++] = "-T";
+  if (writer.tiff) argv[argc++] = "-T";
   if ((pick >> 5) == 7) argv[argc++] = "-v";
   argv[argc++] = "fuzz.raf";
   int first_file = 0;
   tesmor::read_options(argc, argv, st, run, first_file);
+  if (run.output != &writer) std::abort();
   st.brightness = brightness_for(pick);
 }
 
@@ -103,11 +88,12 @@ void choose(tesmor::decoder_state& st, tesmor::run_settings& run, std::uint8_t p
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   write_input(data, size);
   const std::uint8_t pick = size > 0 ? data[size - 1] : 0;
-  const auto k = static_cast<kind>(pick % kinds);
+  const tesmor::writer_option& writer =
+      tesmor::writer_options[pick % std::size(tesmor::writer_options)];
 
   tesmor::decoder_state st;
   tesmor::run_settings run;
-  choose(st, run, pick, k);
+  choose(st, run, pick, writer);
   counting_sink sink;
   std::FILE* out = fopencookie(&sink, "wb", {nullptr, count_bytes, nullptr, nullptr});
   if (out == nullptr) std::abort();
@@ -117,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tesmor::convert_file(st, run, input_path().c_str());
   std::fclose(out);
   // Nothing written means the file was refused; anything written must be the whole image.
-  if (sink.bytes != 0 && sink.bytes != expected_size(st, k)) std::abort();
+  if (sink.bytes != 0 && sink.bytes != tesmor::file_bytes(writer, st.width, st.height))
+    std::abort();
   return 0;
 }

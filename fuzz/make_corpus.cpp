@@ -22,7 +22,7 @@ std::uint16_t ramp(int row, int col) {
   return static_cast<std::uint16_t>((row * 97 + col * 13) & 0x3FFF);
 }
 
-// Every byte order suffix appended to name.
+// Returns the end of a file name that says the byte order.
 const char* suffix(order o) { return o == order::little ? "-ii" : "-mm"; }
 
 }  // namespace

@@ -19,10 +19,8 @@ ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian libgtest-dev g
 
 work=$(mktemp -d)
 installed=no
-stray=
 cleanup() {
   if [ "$installed" = yes ]; then dpkg -r tesmor >/dev/null || true; fi
-  if [ -n "$stray" ]; then rm -f "$stray"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,21 +44,18 @@ fi
   "./usr/bin/tesmor ./usr/share/doc/tesmor/changelog.gz ./usr/share/doc/tesmor/copyright ./usr/share/man/man1/tesmor.1.gz" ] ||
   { echo "the package holds more than the program, its page, its changelog and its licence"; exit 1; }
 echo "-- source tarball"
-# It holds what git tracks and nothing else, also when the quick start has left its image in
-# data/, and CPack reads its settings without a warning.
-if [ ! -e data/demo.tif ]; then
-  stray=data/demo.tif
-  printf 'MM\0*' >"$stray"
-fi
-(cd "$build" && cpack --config CPackSourceConfig.cmake) >"$work/source.log" 2>&1 ||
+# It holds the files that git tracks in the commit checked out, in one folder named after the
+# version, and nothing else.
+cmake --build "$build" --target source_tarball >"$work/source.log" 2>&1 ||
   { cat "$work/source.log"; exit 1; }
-if grep -q 'Warning' "$work/source.log"; then
-  cat "$work/source.log"
+version=$(sed -n 's/^project(tesmor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+tarball=$build/tesmor-$version-source.tar.gz
+if tar -tzf "$tarball" | grep -v "^tesmor-$version/"; then
+  echo "the source tarball holds files outside tesmor-$version/"
   exit 1
 fi
-tarball=$(echo "$build"/tesmor-*-source.tar.gz)
 tar -tzf "$tarball" | grep -v '/$' | sed 's|^[^/]*/||' | sort >"$work/source.files"
-if ! git ls-files | sort | diff - "$work/source.files" >"$work/source.diff"; then
+if ! git ls-tree -r --name-only HEAD | sort | diff - "$work/source.files" >"$work/source.diff"; then
   echo "the source tarball does not hold exactly the tracked files (< tracked, > packed):"
   head -n 20 "$work/source.diff"
   exit 1

@@ -167,8 +167,8 @@ for platform in $platforms; do
       zip_status="build FAILED"
       grep -E 'error|Error' "$work/zip.log" | head -n 20 || true
     elif ! tests/platform/windows_zip.sh "$root"/build-windows-package/tesmor-*-windows-x86_64.zip \
-         "$host/tesmor" "$work/zip" "$cases/FinePix_S3Pro-ii.raf" "$cases/FinePix_E550-mm.raf" \
-         "$cases/s9000.raf" -- $launcher; then
+         "$host/tesmor" "$work/zip" "$cases/writers.tsv" "$cases/FinePix_S3Pro-ii.raf" \
+         "$cases/FinePix_E550-mm.raf" "$cases/s9000.raf" -- $launcher; then
       zip_status=FAILED
     fi
     [ "$zip_status" = ok ] || result=FAILED

@@ -18,7 +18,7 @@ struct run_memory {
 
 // Converts the file name (or under identify_only reports its make and model) with the
 // record's writer and brightness; every failure is reported on standard error, an
-// allocation failure included. Gives the file's status: 0 done, 1 failed. The record keeps
+// allocation failure included. Returns the file's status: 0 done, 1 failed. The record keeps
 // nothing of the file afterwards but what identification read (byte order, make, model,
 // sizes).
 int convert_file(decoder_state& st, const run_settings& run, const char* name);

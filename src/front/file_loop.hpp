@@ -3,7 +3,7 @@
 
 namespace tesmor {
 
-// The whole program: gives the exit status, 1 after a refused command line, 0 after the
+// The whole program: returns the exit status, 1 after a refused command line, 0 after the
 // usage or the version asked for, otherwise the status of the last file.
 int run_command_line(int argc, const char* const* argv);
 

@@ -20,7 +20,7 @@ void unknown_option_dash();  // a lone "-"
 void no_files();
 void will_not_write_to_terminal();
 
-// Whether the whole line reached standard error: under -i it is the file's one product.
+// Returns whether the whole line reached standard error: under -i it is the file's one product.
 bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
@@ -32,7 +32,7 @@ void refusing_to_overwrite_other_input(const decoder_state& st, const char* outp
 void too_large_for_format(const decoder_state& st, const char* format);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
-// The reason for an error number, in the same words on every system.
+// Returns the reason for an error number, in the same words on every system.
 const char* error_text(int error_number);
 
 }  // namespace tesmor::front_messages

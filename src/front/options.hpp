@@ -38,7 +38,7 @@ struct early_exit {
 };
 
 // Reads the options into st (brightness, verbose, writer) and run, and the index of the
-// first input file into first_file. Gives the early exit of a command line that converts
+// first input file into first_file. Returns the early exit of a command line that converts
 // nothing.
 std::optional<early_exit> read_options(int argc, const char* const* argv, decoder_state& st,
                                        run_settings& run, int& first_file);

@@ -15,7 +15,7 @@ class run_inputs {
   // Notes the file that name leads to now; a name that leads to no file is not kept, since
   // there is nothing there to lose.
   void add(const char* name);
-  // Whether the identity is that of one of the noted files.
+  // Returns whether the identity is that of one of the noted files.
   bool holds(const system_file::identity& id) const;
 
  private:

@@ -12,7 +12,7 @@ namespace tesmor::system_io {
 // descriptor. Called before anything is opened.
 void hold_standard_descriptors();
 
-// Whether the stream is an interactive console, which an image must not be sent to.
+// Returns whether the stream is an interactive console, which an image must not be sent to.
 bool is_terminal(std::FILE* stream);
 
 // Makes the stream carry bytes unchanged, as a file opened for binary writing does.

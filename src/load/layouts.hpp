@@ -20,7 +20,4 @@ inline constexpr std::int32_t s3pro_samples_per_column = 2;
 inline constexpr std::int64_t s3pro_raw_row_bytes =
     std::int64_t{2} * s3pro_samples_per_column * s3pro_width;
 
-// The interleaved rows of the others: raw rows of width samples, of which the odd-numbered
-// ones are the raster rows.
-
 }  // namespace tesmor

@@ -17,7 +17,8 @@ namespace tesmor {
 
 struct camera {
   const char* model;  // the whole model text, after the make has been taken off its front
-  // Twice the raster height, or 0 for a height that follows from the file (the S3Pro's).
+  // Twice the raster height, written 2 * height, or 0 for a height that follows from the file
+  // (the S3Pro's).
   std::int32_t set_height;
   std::int32_t width;
   loader_fn loader;
@@ -25,26 +26,27 @@ struct camera {
 
 // The table, in the order in which a model is looked up.
 inline constexpr camera cameras[] = {
-    {"FinePixS2Pro", 2880, 2144, load_s2pro},  // no space after "FinePix": the camera's own text
+    {"FinePixS2Pro", 2 * 1440, 2144,
+     load_s2pro},  // no space after "FinePix": the camera's own text
     {"FinePix S3Pro", 0, s3pro_width, load_s3pro},
-    {"FinePix S5000", 2156, 1472, load_interleaved_rows},
-    {"FinePix S7000", 3080, 2048, load_interleaved_rows},
-    {"FinePix E550", 3080, 2048, load_interleaved_rows},
-    {"FinePix F810", 3080, 2048, load_interleaved_rows},
-    {"FinePix F700", 2168, 2944, load_interleaved_rows},
-    {"FinePix S20Pro", 2168, 2944, load_interleaved_rows},
+    {"FinePix S5000", 2 * 1078, 1472, load_interleaved_rows},
+    {"FinePix S7000", 2 * 1540, 2048, load_interleaved_rows},
+    {"FinePix E550", 2 * 1540, 2048, load_interleaved_rows},
+    {"FinePix F810", 2 * 1540, 2048, load_interleaved_rows},
+    {"FinePix F700", 2 * 1084, 2944, load_interleaved_rows},
+    {"FinePix S20Pro", 2 * 1084, 2944, load_interleaved_rows},
 };
 
-// The row whose model equals the text exactly, or null.
+// Returns the row whose model equals the text exactly, or null.
 const camera* find_camera(const char* model);
 
-// The raster height of a file of this camera, from the file's size and sample position, or
+// Returns the raster height of a file of this camera, from the file's size and sample position, or
 // nothing when such a file holds no raster: the set height halved, or for the S3Pro the
 // whole raw rows behind the sample position.
 std::optional<std::int32_t> raster_height(const camera& row, std::int64_t file_size,
                                           std::int32_t data_offset);
 
-// The row of a model that is in the table.
+// Returns the row of a model that is in the table.
 constexpr const camera& camera_named(std::string_view model) {
   for (const camera& row : cameras) {
     if (model == row.model) return row;

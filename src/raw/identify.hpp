@@ -14,10 +14,10 @@ constexpr std::int64_t raf_header_size = raf_data_field + 4;
 // The preview's TIFF header begins this far behind the preview position.
 constexpr std::int64_t preview_tiff_offset = 12;
 
-// Four bytes of the input at offset as a big-endian number; -1 where the file ends first.
+// Returns four bytes of the input at offset as a big-endian number; -1 where the file ends first.
 std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset);
 
-// 0 for a supported camera: make, model, width, height, data_offset and loader are set and
+// Returns 0 for a supported camera: make, model, width, height, data_offset and loader are set and
 // the input stands at data_offset. Otherwise 1, after one message on standard error.
 int identify_file(decoder_state& st);
 

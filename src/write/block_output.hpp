@@ -19,7 +19,6 @@ inline constexpr std::size_t output_block_bytes = std::size_t{1} << 18;
 
 // Hands count bytes to the stream, assumed to stand at the start of a block, in whole blocks
 // and then the rest.
-// One fwrite of it all instead: the same median, but 1 batch of 24 in 5 took 2 to 3 times as long
 inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FILE* out) {
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(output_block_bytes, count - done);

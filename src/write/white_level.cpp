@@ -7,8 +7,8 @@ namespace tesmor {
 
 namespace {
 
-constexpr int histogram_bins = 8192;  // only bins 0..4095 can fill: a sample >> 4 is < 4096
 constexpr int bin_shift = 4;
+constexpr int histogram_bins = 65536 >> bin_shift;  // every bin that a 16-bit sample reaches
 constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the white level
 
 using histogram = std::array<std::uint64_t, histogram_bins>;

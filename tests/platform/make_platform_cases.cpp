@@ -4,9 +4,9 @@
 // in the input folder itself (its output goes to standard output or nowhere), or "files",
 // run in a fresh copy of the inputs it names (the files it writes are compared too).
 //
-// Every camera in both byte orders at full size through every writer, TIFF too; a sweep of
-// brightness values, the extremes included, on small files whose samples span every level; files
-// cut at every stage; refused command lines; several files in one run. Files already in the
+// Every camera in both byte orders at full size through every writer; a sweep of brightness
+// values, the extremes included, on small files whose samples span every level; files cut
+// at every stage; refused command lines; several files in one run. Files already in the
 // folder's corpus/ (the fuzz seed corpus) get cases of their own.
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace {
 
@@ -69,13 +70,14 @@ int main(int argc, char** argv) {
   const fs::path dir = argv[1];
   fs::create_directories(dir);
   case_list cases(dir / "cases.tsv");
-  // The options of every writer, each with the words that follow it.
-  const std::vector<std::vector<std::string>> writers = {
-      {"-2"}, {"-3"}, {"-4"}, {"-T"}, {"-4", "-T"}};
-  const auto with = [](std::vector<std::string> writer, const std::vector<std::string>& rest) {
-    writer.insert(writer.end(), rest.begin(), rest.end());
-    return writer;
-  };
+  // Every writer, and writers.tsv beside the cases for the zip check: the extension of its
+  // output and the words that choose it, separated by tabs.
+  std::ofstream writers_file(dir / "writers.tsv");
+  for (const tesmor::writer_option& row : tesmor::writer_options) {
+    writers_file << row.extension;
+    for (const std::string& word : writer_words(row)) writers_file << '\t' << word;
+    writers_file << '\n';
+  }
 
   // Every camera at full size (the S3Pro with 96 rows) in both byte orders.
   std::vector<std::string> full_files;
@@ -84,15 +86,16 @@ int main(int argc, char** argv) {
       const std::string name = file_name(shape, o);
       write_file(dir / name, camera_file(shape, o, twelve_bit, 96).bytes());
       full_files.push_back(name);
-      for (const auto& w : writers) cases.add("stdout", with(w, {"-c", name}));
+      for (const auto& row : tesmor::writer_options)
+        cases.add("stdout", with_writer(row, {"-c", name}));
       cases.add("stdout", {"-4", "-b", "0.5", "-c", name});
       cases.add("stdout", {"-2", "-b", "2.5", "-c", name});
       cases.add("stdout", {"-i", name});
     }
   }
   // Written to files rather than to standard output.
-  for (const auto& w : writers) {
-    cases.add("files", with({"-v"}, with(w, {full_files[0], full_files[3]})));
+  for (const auto& row : tesmor::writer_options) {
+    cases.add("files", with_writer(row, {"-v", full_files[0], full_files[3]}));
   }
 
   // Brightness on small files whose white levels differ: a 0 and values beyond float's
@@ -110,7 +113,9 @@ int main(int argc, char** argv) {
     write_file(dir / s.name,
                camera_file(shape_named("FinePix S3Pro"), order::little, s.green, 24).bytes());
     for (const char* b : brightness) {
-      for (const auto& w : writers) cases.add("stdout", with(w, {"-b", b, "-c", s.name}));
+      for (const auto& row : tesmor::writer_options) {
+        cases.add("stdout", with_writer(row, {"-b", b, "-c", s.name}));
+      }
     }
   }
 
@@ -208,7 +213,8 @@ int main(int argc, char** argv) {
   std::sort(seeds.begin(), seeds.end());
   for (const std::string& seed : seeds) {
     cases.add("stdout", {"-i", seed});
-    for (const auto& w : writers) cases.add("stdout", with(w, {"-c", seed}));
+    for (const auto& row : tesmor::writer_options)
+      cases.add("stdout", with_writer(row, {"-c", seed}));
   }
 
   std::printf("%d cases in %s\n", cases.count(), (dir / "cases.tsv").string().c_str());

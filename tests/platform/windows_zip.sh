@@ -3,17 +3,19 @@
 # resource and manifest, the documents, and the program run from inside the unpacked folder
 # through cmd under wine, as a user runs it, with every output compared byte for byte with
 # the Linux program's.
-#   windows_zip.sh ZIP REFERENCE WORK INPUT... -- LAUNCHER...
+#   windows_zip.sh ZIP REFERENCE WORK WRITERS INPUT... -- LAUNCHER...
 #   ZIP        the zip that the windows-package workflow preset wrote
 #   REFERENCE  the Linux program
 #   WORK       an empty folder for the unpacked zip and the reference's outputs
+#   WRITERS    the writers.tsv of make_platform_cases: every writer's extension and the
+#              words that choose it
 #   INPUT      camera files to put beside the demonstration file (at least two)
 #   LAUNCHER   the command that runs a Windows program (wine with its prefix)
 # Run from the source tree. Fails at the first difference, saying what it was.
 set -euo pipefail
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-zip=$(absolute "$1") reference=$(absolute "$2") work=$(absolute "$3")
-shift 3
+zip=$(absolute "$1") reference=$(absolute "$2") work=$(absolute "$3") writers=$(absolute "$4")
+shift 4
 inputs=()
 while [ "$1" != -- ]; do
   inputs+=("$1")
@@ -100,18 +102,14 @@ written=$(cd "$linux" && printf '%s\n' *.pgm)
 for output in $written; do
   cmp -s "$folder/$output" "$linux/$output" || fail "tesmor *.raf: $output differs"
 done
-for writer in -2 -3 -4 -T "-4 -T"; do
-  case $writer in
-    -3) ext=psd ;;
-    *-T) ext=tif ;;
-    *) ext=pgm ;;
-  esac
-  on_windows "tesmor -v $writer demo.raf"
-  # shellcheck disable=SC2086 # the writer's words
-  on_linux -v $writer demo.raf
-  same "tesmor -v $writer demo.raf"
-  cmp -s "$folder/demo.$ext" "$linux/demo.$ext" || fail "tesmor $writer demo.raf: demo.$ext differs"
-done
+while IFS=$'\t' read -r -a row; do
+  ext=${row[0]}
+  words=("${row[@]:1}")
+  on_windows "tesmor -v ${words[*]} demo.raf"
+  on_linux -v "${words[@]}" demo.raf
+  same "tesmor -v ${words[*]} demo.raf"
+  cmp -s "$folder/demo$ext" "$linux/demo$ext" || fail "tesmor ${words[*]} demo.raf: demo$ext differs"
+done <"$writers"
 # Into a folder of their own, as from a read-only card, named with cmd's separator.
 mkdir "$folder/images" "$linux/images"
 on_windows "tesmor -T -o images\\ *.raf"

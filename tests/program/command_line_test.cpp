@@ -9,6 +9,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -184,6 +185,23 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
     EXPECT_EQ(r.exit_status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(names_in(dir.path()), c.files);
+  }
+}
+
+// The null device is a character device but no console: -c writes to it. (A Windows test of
+// "is it a terminal" that asks only for a character device refused it.)
+TEST(CommandLineTest, NullDeviceTakesAnImage) {
+  temp_dir dir;
+  const fs::path input = good_file(dir, "a.raf");
+  run_options options;
+  options.working_directory = dir.path();
+  options.stdout_to = run_options::stdout_kind::path;
+  options.stdout_path = "/dev/null";
+  for (const writer_option& row : writer_options) {
+    SCOPED_TRACE(writer_name(row));
+    const run_result r = run_tesmor_keeping({input}, with_writer(row, {"-c", "a.raf"}), options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
   }
 }
 

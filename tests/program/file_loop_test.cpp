@@ -9,6 +9,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -121,13 +122,24 @@ TEST(FileLoopTest, OutputThatIsTheInputIsRefused) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, refusal);
     std::set<std::string> expected = before;
-    expected.insert(c.option == "-3" ? "next.psd" : "next.pgm");
+    expected.insert(output_of("next", chosen_by(c.option)));
     EXPECT_EQ(names_in(dir.path()), expected);
 
     r = run_tesmor_keeping({input}, {c.option, c.input}, in_dir(dir));
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, refusal);
   }
+}
+
+// Where names ignore case, x.pgm is x.PGM: writing it would empty the input.
+TEST(FileLoopTest, OutputThatIsTheInputByCaseIsRefused) {
+  if (target() != target_system::windows) GTEST_SKIP() << "names keep their case here";
+  temp_dir dir;
+  const fs::path input = s3pro_file(dir / "x.PGM");
+  const run_result r = run_tesmor_keeping({input}, {"-4", "x.PGM"}, in_dir(dir));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "x.PGM: refusing to overwrite the input file.\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"x.PGM"}));
 }
 
 // No output replaces a file that the run names as an input, whether its turn came already or

@@ -1,7 +1,6 @@
-// What a file system may do with names and sizes, on every platform the program runs on: a
-// name beyond ASCII reaches the file it names and no other, a name that differs from the
-// input's only in case may be the input itself, a character device that is not a console
-// takes an image, and sizes and positions hold beyond 2 and 4 GiB.
+// The names that the command line hands the program (src/front/file_names.hpp), on every
+// platform it runs on: a name beyond ASCII reaches the file it names and no other and shows
+// as it is, and a wildcard stands for the names it matches where the program expands it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +8,6 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
-#include "sandbox.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -124,51 +122,6 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
     const run_result r = run_tesmor_keeping(inputs, args, in_dir(dir));
     EXPECT_EQ(r.err, windows ? c.windows_err : c.linux_err);
     EXPECT_EQ(r.exit_status, windows ? c.windows_status : 1);
-  }
-}
-
-// Where names ignore case, x.pgm is x.PGM: writing it would empty the input.
-TEST(FileNamesTest, OutputThatIsTheInputByCaseIsRefused) {
-  if (target() != target_system::windows) GTEST_SKIP() << "names keep their case here";
-  temp_dir dir;
-  const fs::path input = camera(dir, "x.PGM", "FinePix S3Pro");
-  const run_result r = run_tesmor_keeping({input}, {"-4", "x.PGM"}, in_dir(dir));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "x.PGM: refusing to overwrite the input file.\n");
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"x.PGM"}));
-}
-
-// The null device is a character device but no console: -c writes to it. (A Windows test of
-// "is it a terminal" that asks only for a character device refused it.)
-TEST(FileNamesTest, NullDeviceTakesAnImage) {
-  temp_dir dir;
-  const fs::path input = camera(dir, "a.raf", "FinePix S3Pro");
-  run_options options = in_dir(dir);
-  options.stdout_to = run_options::stdout_kind::path;
-  options.stdout_path = "/dev/null";
-  for (const char* writer : {"-2", "-3", "-4"}) {
-    SCOPED_TRACE(writer);
-    const run_result r = run_tesmor_keeping({input}, {writer, "-c", "a.raf"}, options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err, "");
-  }
-}
-
-// S3Pro files just over 2 GiB and 4 GiB, mostly holes: with 32-bit sizes the first read as
-// negative ("unsupported file format.") and the second as 20 MiB (2409 rows, a PSD written).
-// Their true heights are far beyond what a PSD document holds.
-TEST(FileNamesTest, SizesBeyond2And4GiBAreWhole) {
-  for (const std::uintmax_t size : {(2ull << 30) + (8ull << 20), (4ull << 30) + (20ull << 20)}) {
-    SCOPED_TRACE(size);
-    temp_dir dir;
-    write_sparse_s3pro(dir / "big.raf", size);
-    const sparse_guard kept(dir / "big.raf");
-    run_result r = run_tesmor({"-i", "big.raf"}, in_dir(dir));
-    EXPECT_EQ(r.err, "big.raf is a FUJIFILM FinePix S3Pro image.\n");
-    r = run_tesmor({"-3", "big.raf"}, in_dir(dir));
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "big.raf: image too large for a PSD document.\n");
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.raf"}));
   }
 }
 

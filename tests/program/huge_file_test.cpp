@@ -1,9 +1,11 @@
-// A "FinePix S3Pro" file of several GiB, mostly a hole: its row count comes from a file size
-// beyond 32 bits and its raster from a 64-bit product. Converting it reads 5 GiB and writes
-// 1.3 GiB, some twenty seconds, so the suite is marked slow.
+// "FinePix S3Pro" files beyond 2 and 4 GiB, mostly holes: their row counts come from file
+// sizes beyond 32 bits and their rasters from 64-bit products. Converting the largest reads
+// 5 GiB and writes 1.3 GiB, some twenty seconds, so its suite is marked slow.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "process.hpp"
 #include "raf_builder.hpp"
@@ -48,6 +50,26 @@ TEST(SlowSparseFileTest, HugeS3ProConvertsWithoutALimit) {
   out.read(head.data(), static_cast<std::streamsize>(head.size()));
   // The hole reads as zeros, which the white level of 0 maps to level 0.
   EXPECT_EQ(head, header + std::string(16, '\0'));
+}
+
+// S3Pro files just over 2 GiB and 4 GiB, mostly holes: with 32-bit sizes the first read as
+// negative ("unsupported file format.") and the second as 20 MiB (2409 rows, a PSD written).
+// Their true heights are far beyond what a PSD document holds.
+TEST(SparseFileTest, SizesBeyond2And4GiBAreWhole) {
+  for (const std::uintmax_t size : {(2ull << 30) + (8ull << 20), (4ull << 30) + (20ull << 20)}) {
+    SCOPED_TRACE(size);
+    temp_dir dir;
+    write_sparse_s3pro(dir / "big.raf", size);
+    const sparse_guard kept(dir / "big.raf");
+    run_options options;
+    options.working_directory = dir.path();
+    run_result r = run_tesmor({"-i", "big.raf"}, options);
+    EXPECT_EQ(r.err, "big.raf is a FUJIFILM FinePix S3Pro image.\n");
+    r = run_tesmor({"-3", "big.raf"}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "big.raf: image too large for a PSD document.\n");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.raf"}));
+  }
 }
 
 }  // namespace

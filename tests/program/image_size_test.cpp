@@ -4,11 +4,14 @@
 // no output appears, and the next file on the line is still converted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -50,17 +53,21 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
   };
   const std::string refusal = "a.raf: FUJIFILM FinePix S3Pro is not supported.\n";
   for (const Case& c : cases) {
-    for (const char* writer : {"-2", "-3", "-4", "-i"}) {
-      SCOPED_TRACE(testing::Message() << c.what << " " << writer);
+    std::vector<std::vector<std::string>> modes = {{"-i"}};
+    for (const writer_option& row : writer_options) modes.push_back(writer_words(row));
+    for (const std::vector<std::string>& mode : modes) {
+      SCOPED_TRACE(testing::Message() << c.what << " " << command_line(mode));
       temp_dir dir;
       write_s3pro(dir / "a.raf", c.data_offset, c.size);
       write_good(dir / "b.raf");
       run_options options;
       options.working_directory = dir.path();
-      const bool identify = std::string(writer) == "-i";
-      const run_result r =
-          run_tesmor_keeping({dir / "a.raf", dir / "b.raf"}, {writer, "a.raf", "b.raf"}, options);
-      const std::string ext = std::string(writer) == "-3" ? ".psd" : ".pgm";
+      const bool identify = mode.front() == "-i";
+      std::vector<std::string> args = mode;
+      args.insert(args.end(), {"a.raf", "b.raf"});
+      const run_result r = run_tesmor_keeping({dir / "a.raf", dir / "b.raf"}, args, options);
+      // Under -i no output appears under the default writer's name.
+      const std::string ext = identify ? writer_options[0].extension : chosen_by(mode).extension;
       EXPECT_EQ(r.exit_status, 0) << "the next file still converts";
       if (!c.supported) {
         EXPECT_EQ(r.err, refusal + (identify ? "b.raf is a FUJIFILM FinePix S5000 image.\n" : ""));
@@ -74,28 +81,37 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
   }
 }
 
-TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
+// Every writer whose format limits a side (a PSD document to 30000 rows) writes an image of
+// that many rows and refuses one more; a writer without a limit writes the taller image.
+TEST(ImageSizeTest, SideBeyondTheFormatsLimitIsRefused) {
   struct Case {
-    const char* writer;
-    std::uintmax_t rows;
+    const writer_option& row;
+    std::int32_t rows;
     bool written;
   };
-  const Case cases[] = {
-      {"-3", 30000, true},
-      {"-3", 30001, false},
-      {"-2", 30001, true},  // the PGM formats have no such limit
-  };
+  std::vector<Case> cases;
+  std::int32_t tallest_limit = 0;
+  for (const writer_option& row : writer_options) {
+    if (row.max_side == no_side_limit) continue;
+    cases.push_back({row, row.max_side, true});
+    cases.push_back({row, row.max_side + 1, false});
+    tallest_limit = std::max(tallest_limit, row.max_side);
+  }
+  ASSERT_EQ(tallest_limit, 30000);
+  // The PGM formats have no such limit.
+  cases.push_back({chosen_by("-2"), tallest_limit + 1, true});
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.writer << " " << c.rows << " rows");
+    SCOPED_TRACE(testing::Message() << writer_name(c.row) << " " << c.rows << " rows");
     temp_dir dir;
     const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
-    std::filesystem::resize_file(dir / "tall.raf", s3pro_size(data_offset, c.rows));
+    std::filesystem::resize_file(dir / "tall.raf",
+                                 s3pro_size(data_offset, static_cast<std::uintmax_t>(c.rows)));
     write_good(dir / "b.raf");
     run_options options;
     options.working_directory = dir.path();
     const sparse_guard kept(dir / "tall.raf");
-    const run_result r = run_tesmor({"-v", c.writer, "tall.raf", "b.raf"}, options);
-    const std::string ext = std::string(c.writer) == "-3" ? ".psd" : ".pgm";
+    const run_result r = run_tesmor(with_writer(c.row, {"-v", "tall.raf", "b.raf"}), options);
+    const std::string ext = c.row.extension;
     EXPECT_EQ(r.exit_status, 0);
     const std::string next =
         "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b" + ext + "...\n";
@@ -104,14 +120,9 @@ TEST(ImageSizeTest, PsdDocumentsHaveAtMost30000Rows) {
           "Loading FUJIFILM FinePix S3Pro image from tall.raf...\nWriting data to tall" + ext +
           "...\n";
       EXPECT_EQ(r.err, tall + next);
-      const std::uintmax_t samples = 2176 * c.rows;
-      const std::uintmax_t header = c.writer == std::string("-3")
-                                        ? 40
-                                        : ("P5\n2176 " + std::to_string(c.rows) + "\n255\n").size();
-      EXPECT_EQ(std::filesystem::file_size(dir / ("tall" + ext)),
-                header + (ext == ".psd" ? 2 * samples : samples));
+      EXPECT_EQ(std::filesystem::file_size(dir / ("tall" + ext)), file_bytes(c.row, 2176, c.rows));
     } else {
-      EXPECT_EQ(r.err, "tall.raf: image too large for a PSD document.\n" + next);
+      EXPECT_EQ(r.err, "tall.raf: image too large for " + std::string(c.row.format) + ".\n" + next);
       EXPECT_FALSE(std::filesystem::exists(dir / ("tall" + ext)));
     }
     EXPECT_TRUE(std::filesystem::exists(dir / ("b" + ext)));

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "image_headers.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
-#include "tiff_layout.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -88,20 +88,9 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
     }
     const std::string size = std::to_string(width) + " " + std::to_string(height);
     const std::string pgm16 = "P5\n" + size + "\n65535\n" + samples.str();
-    // Signature, version 1, one channel, rows, columns, 16 bits, greyscale, three empty
-    // sections and raw data.
-    const std::string psd = byte_layout(order::big)
-                                .text("8BPS")
-                                .u16(1)
-                                .pad_to(12)
-                                .u16(1)
-                                .u32(static_cast<std::uint32_t>(height))
-                                .u32(static_cast<std::uint32_t>(width))
-                                .u16(16)
-                                .u16(1)
-                                .pad_to(40)
-                                .str() +
-                            samples.str();
+    const std::string psd =
+        psd_header(static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width)) +
+        samples.str();
     const std::string pgm8 = "P5\n" + size + "\n255\n" + level_bytes.str();
     // The same samples behind the TIFF's 512 bytes, which name the camera and the program.
     const auto tiff_head = [&](std::uint32_t bits) {

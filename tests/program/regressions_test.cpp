@@ -13,6 +13,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -48,20 +49,21 @@ TEST(RegressionTest, EveryKeptInputEndsCleanly) {
       const run_result r = run_tesmor_keeping({dir / "x.raf"}, {"-i", "x.raf"}, options);
       EXPECT_EQ(r.err, identified.substr(4) + "\n");
     }
-    for (const char* writer : {"-2", "-3", "-4"}) {
-      SCOPED_TRACE(writer);
+    for (const writer_option& row : writer_options) {
+      SCOPED_TRACE(writer_name(row));
       temp_dir dir;
       std::filesystem::copy_file(input, dir / "x.raf");
       run_options options;
       options.working_directory = dir.path();
-      const run_result r = run_tesmor_keeping({dir / "x.raf"}, {writer, "x.raf"}, options);
+      const run_result r =
+          run_tesmor_keeping({dir / "x.raf"}, with_writer(row, {"x.raf"}), options);
       EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << "status " << r.exit_status;
       EXPECT_TRUE(r.err.empty() || r.err.back() == '\n') << r.err;
       std::istringstream lines(r.err);
       for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(line.rfind("x.raf: ", 0), 0u) << line;
       }
-      const std::string output = writer == std::string("-3") ? "x.psd" : "x.pgm";
+      const std::string output = output_of("x", row);
       for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = item.path().filename().string();
         EXPECT_TRUE(name == "x.raf" || name == output) << name;

@@ -9,6 +9,7 @@
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -31,13 +32,14 @@ TEST_F(WriteFailureTest, FullStandardOutputFailsEveryFile) {
   if (const auto why = missing(facility::full_device)) GTEST_SKIP() << *why;
   const auto a = good_file("a.raf", 4);
   const auto b = good_file("b.raf", 4);
-  for (const char* writer : {"-2", "-3", "-4"}) {
-    SCOPED_TRACE(writer);
+  for (const writer_option& row : writer_options) {
+    SCOPED_TRACE(writer_name(row));
     run_options options;
     options.working_directory = dir.path();
     options.stdout_to = run_options::stdout_kind::path;
     options.stdout_path = "/dev/full";
-    const run_result r = run_tesmor_keeping({a, b}, {"-c", writer, "a.raf", "b.raf"}, options);
+    const run_result r =
+        run_tesmor_keeping({a, b}, with_writer(row, {"-c", "a.raf", "b.raf"}), options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err,
               "standard output: No space left on device\n"

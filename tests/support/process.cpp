@@ -94,6 +94,9 @@ std::optional<std::string> missing(facility f) {
       break;
     case facility::closed_descriptors:
       if (windows) return "wine puts its own pipes on closed descriptors before the program starts";
+      if (launched && std::filesystem::path(launcher_words()[0]).filename() == "valgrind") {
+        return "valgrind puts its log on the closed descriptors before the program starts";
+      }
       break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";

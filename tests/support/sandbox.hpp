@@ -124,5 +124,4 @@ class scoped_tmpfs {
   std::string reason_;
 };
 
-// The names of the files in a folder, sorted, to show what a run left on disk.
 }  // namespace tesmor::fixtures

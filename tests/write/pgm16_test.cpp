@@ -23,19 +23,6 @@ TEST(Pgm16WriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
   EXPECT_EQ(written_bytes(write_pgm16, st), expected);
 }
 
-TEST(Pgm16WriterTest, EmptyRasterGivesHeaderAlone) {
-  struct Case {
-    int width, height;
-    const char* bytes;
-  };
-  const Case cases[] = {{5, 0, "P5\n5 0\n65535\n"}, {0, 3, "P5\n0 3\n65535\n"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    auto st = raster_state(c.width, c.height, {});
-    EXPECT_EQ(written_bytes(write_pgm16, st), c.bytes);
-  }
-}
-
 // Readers skip white space after the header's maximum value only once: the first sample
 // byte must follow that single line feed even when it looks like white space itself.
 TEST(Pgm16WriterTest, FirstSampleByteFollowsHeaderEvenWhenItIsWhiteSpace) {

@@ -167,11 +167,6 @@ TEST(Pgm8WriterTest, DegenerateScalesGiveDefinedLevels) {
   }
 }
 
-TEST(Pgm8WriterTest, EmptyRasterGivesHeaderAlone) {
-  auto st = raster_state(7, 0, {});
-  EXPECT_EQ(written_bytes(write_pgm8, st), "P5\n7 0\n255\n");
-}
-
 // A raster larger than any buffer the writer might use on the way: dark samples with a
 // bright one at every position that is a multiple of 37 or 41 (about 5%), so that the white
 // level is 65520 and every byte is 0 or 255 in a pattern that shows a lost, doubled or

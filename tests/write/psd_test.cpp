@@ -6,6 +6,7 @@
 
 #include "bytes.hpp"
 #include "capture.hpp"
+#include "image_headers.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
@@ -15,21 +16,7 @@ using test_writers::be16_at;
 using test_writers::raster_state;
 using test_writers::written_bytes;
 
-// Signature, version 1, one channel, rows, columns, 16 bits, greyscale, three empty
-// sections and raw data.
-std::string psd_header(std::uint32_t rows, std::uint32_t columns) {
-  return fixtures::byte_layout(fixtures::order::big)
-      .text("8BPS")
-      .u16(1)
-      .pad_to(12)
-      .u16(1)
-      .u32(rows)
-      .u32(columns)
-      .u16(16)
-      .u16(1)
-      .pad_to(40)
-      .str();
-}
+using fixtures::psd_header;
 
 TEST(PsdWriterTest, HeaderThenBigEndianSamplesRowAfterRow) {
   auto st = raster_state(3, 2, {0x1234, 0xFFFF, 0x0000, 0x0102, 0x8000, 0x00C8});
@@ -51,18 +38,6 @@ TEST(PsdWriterTest, FullSizeRasterPutsHeightThenWidthAndFillsTheFile) {
 TEST(PsdWriterTest, BrightnessZeroWritesZerosUnderTheSameHeader) {
   auto st = raster_state(2, 2, {65535, 1, 40000, 0}, 0.0f);
   EXPECT_EQ(written_bytes(write_psd, st), psd_header(2, 2) + std::string(8, '\0'));
-}
-
-TEST(PsdWriterTest, EmptyRasterGivesHeaderAlone) {
-  struct Case {
-    int width, height;
-  };
-  for (const Case c : {Case{4, 0}, Case{0, 4}, Case{0, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    auto st = raster_state(c.width, c.height, {});
-    EXPECT_EQ(written_bytes(write_psd, st), psd_header(static_cast<std::uint32_t>(c.height),
-                                                       static_cast<std::uint32_t>(c.width)));
-  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "bytes.hpp"
 #include "capture.hpp"
-#include "tiff_layout.hpp"
+#include "image_headers.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {

@@ -1,8 +1,8 @@
 // The record of the file being processed, shared by every subsystem, and the out-of-memory
-// report that every floor may make. It is the ground floor: this header needs nothing but the
-// standard library, so identification, the loaders, the writers and the front end all stand
-// on it. What outlives a file (the kept memory, the streams) belongs to the front end, which
-// lends it to the record for one file.
+// report that every library may make. This header needs nothing but the standard library;
+// identification, the loaders, the writers and the front end all depend on it. What outlives a file
+// (the kept memory, the streams) belongs to the front end, which lends it to the record for one
+// file.
 #pragma once
 
 #include <cstddef>

@@ -15,7 +15,7 @@ void write_output(std::FILE* out, const void* bytes, std::size_t size);
 
 // Forgets every earlier failure, so that the next failed write leaves its own reason.
 void forget_output_failures();
-// The error number of the first write to out that failed since forget_output_failures, or 0
+// Returns the error number of the first write to out that failed since forget_output_failures, or 0
 // when none did.
 int output_failure(std::FILE* out);
 

@@ -6,7 +6,7 @@
 
 namespace tesmor {
 
-// The error number for a system error; EIO for one without a counterpart.
+// Returns the error number for a system error; EIO for one without a counterpart.
 int error_number_of(unsigned long system_error);
 
 }  // namespace tesmor

@@ -6,11 +6,11 @@
 
 namespace tesmor {
 
-// The UTF-16 form of a UTF-8 name, so that the name reaches the system exactly as given.
+// Returns the UTF-16 form of a UTF-8 name, so that the name reaches the system exactly as given.
 std::wstring wide_name(const char* name);
-// The UTF-16 form of size bytes of UTF-8 text.
+// Returns the UTF-16 form of size bytes of UTF-8 text.
 std::wstring wide_text(const char* text, std::size_t size);
-// The UTF-8 form of a UTF-16 text.
+// Returns the UTF-8 form of a UTF-16 text.
 std::string utf8_text(const wchar_t* text);
 
 }  // namespace tesmor

@@ -10,15 +10,15 @@ namespace tesmor {
 
 constexpr std::uint16_t little_endian_mark = 0x4949;  // "II"
 
-// Two bytes of the input in the file's order; a byte missing at end of file reads as 0xFF.
+// Returns two bytes of the input in the file's order; a byte missing at end of file reads as 0xFF.
 std::uint16_t read_u16(const decoder_state& st);
-// Four bytes in the file's order, as a signed 32-bit value; same end-of-file rule.
+// Returns four bytes in the file's order, as a signed 32-bit value; same end-of-file rule.
 std::int32_t read_u32(const decoder_state& st);
 
-// Whether the file's samples are stored in the host's byte order.
+// Returns whether the file's samples are stored in the host's byte order.
 bool stored_in_host_order(const decoder_state& st);
 
-// The sample with its two bytes exchanged.
+// Returns the sample with its two bytes exchanged.
 constexpr std::uint16_t swapped(std::uint16_t v) {
   return static_cast<std::uint16_t>(v << 8 | v >> 8);
 }

@@ -23,7 +23,7 @@ class raw_input {
   int open_error() const { return open_error_; }
   // Gives the file back to the system; nothing more can be read.
   void close() noexcept;
-  // Bytes of a regular file; anything else (a pipe, a device, a folder) counts as empty.
+  // Returns the size of a regular file; anything else (a pipe, a device, a folder) counts as empty.
   std::int64_t size() const { return size_; }
   const system_file::identity& identity() const { return identity_; }
 
@@ -31,17 +31,17 @@ class raw_input {
   // A position before the start of the file cannot be reached: it puts the input at the end.
   void seek(std::int64_t position) { position_ = position < 0 ? size_ : position; }
 
-  // The byte at the position, moving on by one; -1 where the file holds none.
+  // Returns the byte at the position, moving on by one; -1 where the file holds none.
   int get() {
     if (position_ >= window_start_ && position_ < window_end_) {
       return window_[position_++ - window_start_];
     }
     return get_through_window();
   }
-  // Up to n bytes at the position into out, fewer only where the file ends; moves on by
-  // what it gave.
+  // Reads up to n bytes at the position into out, fewer only where the file ends; moves on by
+  // what it gave and returns its count.
   std::size_t read(void* out, std::size_t n);
-  // Moves on by n bytes without reading them; gives how many of them the file holds.
+  // Moves on by n bytes without reading them; returns how many of them the file holds.
   std::int64_t pass_over(std::int64_t n);
 
   // Raised when a read of samples found fewer than it asked for; stays raised.
@@ -50,7 +50,7 @@ class raw_input {
 
  private:
   int get_through_window();
-  // Bytes the file holds from the position on, at most n.
+  // Returns the bytes the file holds from the position on, at most n.
   std::size_t available(std::size_t n) const;
 
   system_file::handle file_ = system_file::invalid_handle;

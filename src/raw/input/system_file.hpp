@@ -36,10 +36,10 @@ struct opened {
 opened open_for_reading(const char* name);
 void close(handle file) noexcept;
 
-// The identity of the file that name leads to, or an unknown one.
+// Returns the identity of the file that name leads to, or an unknown one.
 identity identity_of(const char* name);
 
-// Reads size bytes at position into data; gives the bytes delivered, which are fewer only at
+// Reads size bytes at position into data; returns the bytes delivered, which are fewer only at
 // the end of the file or when the read failed.
 std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position);
 
