@@ -2,7 +2,8 @@
 #   cmake --install BUILD [--prefix DIR]
 #   cpack --config BUILD/CPackConfig.cmake        tesmor_<version>_<arch>.deb on Linux,
 #                                                 tesmor-<version>-windows-x86_64.zip on Windows
-#                                                 (cmake --workflow --preset windows-package)
+#                                                 (cmake --workflow --preset windows-package;
+#                                                 needs zip)
 #   cmake --build BUILD --target source_tarball   tesmor-<version>-source.tar.gz
 # Every artefact carries the licence: the package as its copyright file, the zip as
 # LICENSE.txt, the source tarball as LICENSE.
@@ -19,30 +20,33 @@ add_custom_target(source_tarball
 
 if(WIN32)
   # The zip is a download for Windows users: one folder, named like the zip, holding the
-  # program (stripped), its README, licence and manual as text files with Windows line ends,
-  # and the demonstration file that the README's first example converts.
+  # program (stripped), the README written for them, the licence and the manual as text files
+  # with Windows line ends, and the demonstration file that the README's first example
+  # converts.
   set(tesmor_windows ${PROJECT_BINARY_DIR}/windows)
   set(tesmor_windows_text ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake)
-  set(tesmor_windows_documents ${tesmor_windows}/README.txt ${tesmor_windows}/LICENSE.txt)
-  foreach(document README.md:README.txt LICENSE:LICENSE.txt)
-    string(REPLACE ":" ";" document ${document})
-    list(GET document 1 text_name)
-    list(GET document 0 document)
+  # Writes the text file source as the zip's document name.
+  function(tesmor_windows_document source name)
     add_custom_command(
-      OUTPUT ${tesmor_windows}/${text_name}
-      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${document}
-              -DOUT=${tesmor_windows}/${text_name} -P ${tesmor_windows_text}
-      DEPENDS ${PROJECT_SOURCE_DIR}/${document} ${tesmor_windows_text}
-      COMMENT "Writing ${text_name}"
+      OUTPUT ${tesmor_windows}/${name}
+      COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${tesmor_windows}/${name}
+              -P ${tesmor_windows_text}
+      DEPENDS ${source} ${tesmor_windows_text}
+      COMMENT "Writing ${name}"
       VERBATIM)
-  endforeach()
-  # The manual page as plain text, as man shows it: no bold or underline by overstriking,
-  # ASCII only.
+  endfunction()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${tesmor_windows}/README.lf
+                 @ONLY)
+  tesmor_windows_document(${tesmor_windows}/README.lf README.txt)
+  tesmor_windows_document(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+  set(tesmor_windows_documents ${tesmor_windows}/README.txt ${tesmor_windows}/LICENSE.txt)
+  # The manual page as plain text, as man shows it: its tables laid out (-t), no word broken
+  # at a line's end (-rHY=0), no bold or underline by overstriking, ASCII only.
   find_program(TESMOR_GROFF groff)
   if(TESMOR_GROFF)
     add_custom_command(
       OUTPUT ${tesmor_windows}/MANUAL.txt
-      COMMAND sh -c "\"$0\" -man -Tascii -P-cbou \"$1\" > \"$2\"" ${TESMOR_GROFF}
+      COMMAND sh -c "\"$0\" -t -man -rHY=0 -Tascii -P-cbou \"$1\" > \"$2\"" ${TESMOR_GROFF}
               ${PROJECT_SOURCE_DIR}/man/tesmor.1 ${tesmor_windows}/MANUAL.lf
       COMMAND ${CMAKE_COMMAND} -DIN=${tesmor_windows}/MANUAL.lf
               -DOUT=${tesmor_windows}/MANUAL.txt -P ${tesmor_windows_text}
@@ -59,10 +63,16 @@ if(WIN32)
 
   install(TARGETS tesmor RUNTIME DESTINATION .)
   install(FILES ${tesmor_windows_documents} ${PROJECT_SOURCE_DIR}/data/demo.raf DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
+  # CPack installs the files (the program is linked stripped, see windows.cmake) and
+  # cmake/windows_zip.cmake packs them, the same bytes from every build of one commit; CPack's
+  # own ZIP generator stores the times of the build.
+  find_program(TESMOR_ZIP zip)
+  set(CPACK_TESMOR_ZIP ${TESMOR_ZIP})
+  set(CPACK_TESMOR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  set(CPACK_GENERATOR External)
+  set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+  set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/windows_zip.cmake)
   set(CPACK_PACKAGE_FILE_NAME tesmor-${PROJECT_VERSION}-windows-x86_64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
 endif()

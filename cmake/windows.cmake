@@ -2,6 +2,9 @@
 # version from the project version, the copyright line of the licence), which Explorer shows
 # under Properties, and an application manifest (see packaging/windows/tesmor.manifest.in).
 enable_language(RC)
+# Linked without a time stamp in its header, so that two builds of one commit give the same
+# program, and without symbols, as users get it: strip would stamp it with the time of its run.
+target_link_options(tesmor PRIVATE -Wl,--no-insert-timestamp -s)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE tesmor_copyright REGEX "^Copyright " LIMIT_COUNT 1)
 if(NOT tesmor_copyright)

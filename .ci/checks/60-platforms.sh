@@ -13,7 +13,8 @@
 #   TESMOR_PLATFORMS     the platforms to check, in order (default: all of the above)
 #   TESMOR_PLATFORM_WORK folder of the inputs and results (default: a temporary one)
 # Windows is also checked as its users get it: the zip of the windows-package preset,
-# unpacked and run from its folder through cmd (tests/platform/windows_zip.sh).
+# unpacked and run from its folder through cmd, and built once more elsewhere to give the
+# same bytes (tests/platform/windows_zip.sh).
 # Each platform's part is timed; the run fails when any part of any platform fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,8 +27,9 @@ jobs=$(nproc)
 packages=("${ci_build_packages[@]}" libgtest-dev)
 for p in $platforms; do
   case $p in
-    # groff renders the zip's manual.
-    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 groff-base) ;;
+    # groff renders the zip's manual, zip packs it; script (bsdutils) gives the program a
+    # console of its own in the zip check.
+    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 groff-base zip bsdutils) ;;
     linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
     linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
     linux-i686) packages+=(g++-i686-linux-gnu) ;;

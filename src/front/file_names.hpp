@@ -10,10 +10,10 @@
 namespace tesmor {
 
 // The names, in order, that the arguments stand for. On Windows an argument with '*' or '?' in
-// its last part stands for the names in its folder that match it, sorted by their UTF-16 code
-// units so that every run takes them in the same order, each with the argument's folder part
-// as given ("shots\*.raf" gives "shots\a.raf"); one that matches nothing stays as it is, and
-// then fails as a name, and so does "/?". Elsewhere every argument stands for itself.
+// its last part stands for the names in its folder that match it, in the order that Explorer
+// shows them (a.RAF B.raf C.raf, x9.raf x10.raf), each with the argument's folder part as given
+// ("shots\*.raf" gives "shots\a.raf"); one that matches nothing stays as it is, and then fails
+// as a name, and so does "/?" after the options. Elsewhere every argument stands for itself.
 std::vector<std::string> input_file_names(const char* const* arguments, int count);
 
 // Returns the characters that end the folder part of a name: '/', and on Windows '' too.

@@ -1,7 +1,9 @@
 // Windows: the system's own search matches the wildcards, by the rules that cmd's dir follows
 // too: case is ignored, and on a volume that keeps short 8.3 names "*.raf" also matches a long
-// name whose short name ends in .RAF.
+// name whose short name ends in .RAF. The matches come in Explorer's order.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlwapi.h>
 
 #include <algorithm>
 
@@ -20,10 +22,18 @@ struct search {
   }
 };
 
+// Explorer's order: case ignored, a run of digits compared as a number (x9 before x10); names
+// that it holds equal (a.raf and A.raf on a file system that keeps case) by their code units,
+// so that every run takes them in the same order.
+bool before_in_explorer(const std::wstring& a, const std::wstring& b) {
+  const int order = StrCmpLogicalW(a.c_str(), b.c_str());
+  return order != 0 ? order < 0 : a < b;
+}
+
 // Adds the names that pattern stands for to names; false when it matches nothing.
 bool add_matches(const std::string& pattern, std::vector<std::string>& names) {
-  // cmd's way to ask a program for help (tesmor's is --help), never a search of the drive's
-  // root for one-letter names.
+  // cmd's way to ask for help, which the options answer; after them a name, never a search of
+  // the drive's root for one-letter names.
   if (pattern == "/?") return false;
   const std::size_t folder_end = pattern.find_last_of("\\/:");
   const std::size_t name_start = folder_end == std::string::npos ? 0 : folder_end + 1;
@@ -39,7 +49,7 @@ bool add_matches(const std::string& pattern, std::vector<std::string>& names) {
     if (name != L"." && name != L"..") matches.push_back(name);
   } while (FindNextFileW(s.h, &found));
   if (matches.empty()) return false;
-  std::sort(matches.begin(), matches.end());
+  std::sort(matches.begin(), matches.end(), before_in_explorer);
   const std::string folder = pattern.substr(0, name_start);
   for (const std::wstring& match : matches) names.push_back(folder + utf8_text(match.c_str()));
   return true;

@@ -1,9 +1,11 @@
 // Windows: the arguments come as UTF-16 and go on as UTF-8, so that every name is opened and
-// printed exactly as given, whatever the code pages of the system and the console.
+// printed exactly as given, whatever the code pages of the system and the console. A console
+// window opened for the program alone waits for Enter before it closes.
 #include <string>
 #include <vector>
 
 #include "front/base/wide_names.hpp"
+#include "front/console_window.hpp"
 #include "front/file_loop.hpp"
 
 int wmain(int argc, wchar_t** argv) {
@@ -12,5 +14,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<const char*> pointers;
   for (const std::string& a : args) pointers.push_back(a.c_str());
   pointers.push_back(nullptr);
-  return tesmor::run_command_line(argc, pointers.data());
+  const int status = tesmor::run_command_line(argc, pointers.data());
+  tesmor::wait_before_window_closes();
+  return status;
 }

@@ -114,6 +114,8 @@ void no_files() { print_message("No files to process.\n"); }
 
 void will_not_write_to_terminal() { print_message("Will not write an image to the terminal!\n"); }
 
+void press_enter_to_close() { print_message("Press Enter to close this window.\n"); }
+
 bool identified(const decoder_state& st) {
   return print_message("%s is a %s %s image.\n", st.input_name, st.make, st.model);
 }

@@ -19,6 +19,8 @@ void unknown_option(char letter);
 void unknown_option_dash();  // a lone "-"
 void no_files();
 void will_not_write_to_terminal();
+// Windows, in a console window that closes with the program.
+void press_enter_to_close();
 
 // Returns whether the whole line reached standard error: under -i it is the file's one product.
 bool identified(const decoder_state& st);

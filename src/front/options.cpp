@@ -62,17 +62,20 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   // nor a number.
   const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
 
+  const auto help = [&] {
+    return answer(run, [&] { front_messages::help(program_name); });
+  };
+
   int cursor = 1;
-  while (arg(cursor)[0] == '-') {
+  while (arg(cursor)[0] == '-' || system_io::asks_for_help(arg(cursor))) {
     const char* const word = arg(cursor);
-    const char letter = word[1];
     ++cursor;
+    if (word[0] != '-') return help();  // the system's "/?"
+    const char letter = word[1];
     if (letter == '-') {
       // The long forms are whole words; any other word is refused by its letter, '-'.
       if (word[2] == '\0') break;  // "--": every later argument is a file name
-      if (std::strcmp(word, "--help") == 0) {
-        return answer(run, [&] { front_messages::help(program_name); });
-      }
+      if (std::strcmp(word, "--help") == 0) return help();
       if (std::strcmp(word, "--version") == 0) return answer(run, front_messages::version);
     }
     if (letter == '\0') {

@@ -15,6 +15,10 @@ void hold_standard_descriptors();
 // Returns whether the stream is an interactive console, which an image must not be sent to.
 bool is_terminal(std::FILE* stream);
 
+// Whether the argument is the system's own way to ask a program for help, answered as --help
+// is: "/?" on Windows, as cmd's own commands take it; none elsewhere, where "/?" is a name.
+bool asks_for_help(const char* argument);
+
 // Makes the stream carry bytes unchanged, as a file opened for binary writing does.
 void use_binary_mode(std::FILE* stream);
 

@@ -1,5 +1,6 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
-// taken by the null device first; streams are binary already, and any terminal is a console.
+// taken by the null device first; streams are binary already, any terminal is a console, and
+// "/?" is a file name like any other.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ void hold_standard_descriptors() {
 }
 
 bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+bool asks_for_help(const char*) { return false; }
 
 void use_binary_mode(std::FILE*) {}
 

@@ -1,13 +1,15 @@
 // Windows: the C library marks descriptors 0 to 2 as taken at its start even when the process
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
-// device or another character device), output files are opened by their UTF-16 names with the
+// device or another character device), "/?" asks for help as it does of cmd's commands, output
+// files are opened by their UTF-16 names with the
 // system's own reason for a failure.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "front/base/system_errors.hpp"
@@ -23,6 +25,8 @@ bool is_terminal(std::FILE* stream) {
   DWORD mode = 0;
   return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
+
+bool asks_for_help(const char* argument) { return std::strcmp(argument, "/?") == 0; }
 
 void use_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 

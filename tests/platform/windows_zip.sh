@@ -2,7 +2,8 @@
 # The Windows zip as its user gets it: its name and contents, the program's sections, version
 # resource and manifest, the documents, and the program run from inside the unpacked folder
 # through cmd under wine, as a user runs it, with every output compared byte for byte with
-# the Linux program's.
+# the Linux program's; "/?", Explorer's order of wildcard matches, the wait of a console of
+# its own; and a second build of the commit, which must give the same zip.
 #   windows_zip.sh ZIP REFERENCE WORK WRITERS INPUT... -- LAUNCHER...
 #   ZIP        the zip that the windows-package workflow preset wrote
 #   REFERENCE  the Linux program
@@ -11,7 +12,7 @@
 #              words that choose it
 #   INPUT      camera files to put beside the demonstration file (at least two)
 #   LAUNCHER   the command that runs a Windows program (wine with its prefix)
-# Run from the source tree. Fails at the first difference, saying what it was.
+# Run from the source tree, a git checkout. Fails at the first difference, saying what it was.
 set -euo pipefail
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 zip=$(absolute "$1") reference=$(absolute "$2") work=$(absolute "$3") writers=$(absolute "$4")
@@ -56,15 +57,49 @@ for line in "FILEVERSION ${numbers//,/, }" "PRODUCTVERSION ${numbers//,/, }" \
 done
 
 # The documents: Windows line ends throughout, the same text as in the source tree.
-for pair in README.md:README.txt LICENSE:LICENSE.txt; do
-  source=${pair%%:*} text=$folder/${pair#*:}
-  [ "$(grep -c $'[^\r]$\\|^$' "$text" || true)" = 0 ] || fail "${pair#*:} has lines without \\r"
-  sed '1s/^\xEF\xBB\xBF//' "$text" | tr -d '\r' | cmp -s - "$source" || fail "${pair#*:} is not $source"
+for text in README.txt LICENSE.txt MANUAL.txt; do
+  [ "$(grep -c $'[^\r]$\\|^$' "$folder/$text" || true)" = 0 ] || fail "$text has lines without \\r"
 done
-if grep -q $'[\b\x1b]' "$folder/MANUAL.txt"; then fail "MANUAL.txt holds control characters"; fi
+sed '1s/^\xEF\xBB\xBF//' "$folder/LICENSE.txt" | tr -d '\r' | cmp -s - LICENSE || fail "LICENSE.txt is not LICENSE"
+sed "s/@PROJECT_VERSION@/$version/g" packaging/windows/README.txt >"$work/README.expected"
+sed '1s/^\xEF\xBB\xBF//' "$folder/README.txt" | tr -d '\r' | cmp -s - "$work/README.expected" ||
+  fail "README.txt is not packaging/windows/README.txt"
+# README.txt is for Windows users: plain text that Notepad shows as it is, commands for cmd
+# and PowerShell, and no mention of a file that the folder lacks.
+[ "$(tr -d '\r' <"$folder/README.txt" | awk 'length > 80' | wc -l)" = 0 ] ||
+  fail "README.txt has lines longer than 80 columns"
+for pattern in '```' '\]\(' '^#' 'sudo ' 'apt-get' '\| *grep' 'pnmtopng' 'xargs' '\$\(nproc\)' \
+  'docs/' '\.md\b' 'man tesmor'; do
+  if grep -qE -- "$pattern" "$folder/README.txt"; then fail "README.txt holds $pattern"; fi
+done
+for named in $(grep -oE '\b[A-Z]+[.]txt\b|\b[a-z]+[.](exe|raf)\b' "$folder/README.txt" | sort -u); do
+  [ -e "$folder/$named" ] || fail "README.txt names $named, which the zip lacks"
+done
+for line in 'type  cmd  and press Enter' '.\tesmor' 'drop one or more raw files onto tesmor.exe' \
+  'Press Enter to close this window.' 'tesmor -T *.RAF' 'tesmor -i *.RAF 2> list.txt' \
+  'for %f in (*.raf) do (tesmor -T "%f" || echo %f failed)' 'tesmor -T -o ' 'tesmor -j 0' 'Photos' 'PowerShell 5.1' \
+  '--help' 'tesmor /?' 'Windows 7' 'MANUAL.txt' 'LICENSE.txt'; do
+  grep -qF -- "$line" "$folder/README.txt" || fail "README.txt does not say: $line"
+done
+# MANUAL.txt as man shows the page: no overstriking, its sections, the camera table laid out
+# in columns, no word broken at a line's end, and every Linux-only example said to be one.
+tr -d '\r' <"$folder/MANUAL.txt" >"$work/MANUAL.lf"
+if grep -q $'[\b\x1b]' "$work/MANUAL.lf"; then fail "MANUAL.txt holds control characters"; fi
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
-  grep -qx "$heading"$'\r' "$folder/MANUAL.txt" || fail "MANUAL.txt has no $heading section"
+  grep -qx "$heading" "$work/MANUAL.lf" || fail "MANUAL.txt has no $heading section"
 done
+grep -qE '^ +FinePix S5000 +1472 x 1078$' "$work/MANUAL.lf" || fail "MANUAL.txt has no table of cameras"
+if grep -qE '[[:alpha:]]-$' "$work/MANUAL.lf"; then
+  fail "MANUAL.txt breaks words: $(grep -E '[[:alpha:]]-$' "$work/MANUAL.lf" | head -n 1)"
+fi
+# In EXAMPLES a command is indented further than the paragraph that introduces it.
+awk '/^[A-Z]/ {examples = ($0 == "EXAMPLES"); next}
+     !examples {next}
+     /^$/ {blank = 1; next}
+     substr($0, 1, 14) ~ /^ *$/ {if (/pnmtopng|xargs|nproc/ && paragraph !~ /Linux/) {print; bad = 1}; next}
+     {if (blank) paragraph = ""; paragraph = paragraph $0; blank = 0}
+     END {exit bad}' "$work/MANUAL.lf" >"$work/unmarked" ||
+  fail "MANUAL.txt has an example for Linux alone that does not say so: $(head -n 1 "$work/unmarked")"
 cmp -s "$folder/demo.raf" data/demo.raf || fail "demo.raf is not data/demo.raf"
 
 # From cmd in the folder, as the README shows it, and the Linux program in a copy of it.
@@ -89,10 +124,13 @@ same() {
   tr -d '\r' <"$work/err" | cmp -s - "$work/linux-err" || fail "$1: says $(head -c 200 "$work/err")"
   rm -f "$work/status" "$work/linux-status"
 }
-mapfile -t names < <(cd "$linux" && printf '%s\n' *.raf | LC_ALL=C sort)
+# The program takes the matches in Explorer's order; for these names, which hold no digits
+# where they differ, that is the order of their letters with case ignored.
+mapfile -t names < <(cd "$linux" && printf '%s\n' *.raf | LC_ALL=C sort -f)
 [ "${#names[@]}" -ge 3 ] || fail "fewer than three files to identify"
 on_windows "tesmor -i *.raf"
 on_linux -i "${names[@]}"
+cp "$work/linux-err" "$work/linux-err-i"
 same "tesmor -i *.raf"
 on_windows "tesmor *.raf"
 on_linux "${names[@]}"
@@ -126,9 +164,80 @@ on_linux -c demo.raf
 same "tesmor -c demo.raf > demo-c.pgm"
 cmp -s "$folder/demo-c.pgm" "$work/linux-out" || fail "tesmor -c demo.raf > demo-c.pgm differs"
 
-# cmd users ask for help with "/?", which is a file name here: the README tells them.
-grep -qF 'tesmor --help' "$folder/README.txt" || fail "README.txt does not name tesmor --help"
+# The README's ways with cmd: -i's answers kept with 2>, a loop that tells each file's status.
+on_windows "tesmor -i *.raf 2> list.txt"
+tr -d '\r' <"$folder/list.txt" | cmp -s - "$work/linux-err-i" || fail "tesmor -i *.raf 2> list.txt wrote another list.txt"
+# The loop as a batch file, where cmd reads it as typed (a command line handed to wine's cmd
+# from here would carry its quotes escaped), and with "if errorlevel 1" for the README's "||",
+# which wine's cmd runs whatever the status.
+printf '@echo off\r\nfor %%%%f in (*.raf) do (tesmor -i "%%%%f" & if errorlevel 1 echo %%%%f failed)\r\n' >"$folder/each.bat"
+on_windows each.bat
+rm "$folder/each.bat"
+failed=$(tr -d '\r' <"$work/out" | sed -n 's/^\(.*\) failed$/\1/p' | paste -sd' ')
+[ "$failed" = "s9000.raf" ] || fail "the README's for loop says that these failed: $failed"
+
+# cmd users ask for help with "/?", which answers as --help does.
+on_windows "tesmor --help"
+cp "$work/out" "$work/help"
+on_windows "tesmor /?"
+if [ -e "$work/status" ] || [ ! -s "$work/out" ] || ! cmp -s "$work/out" "$work/help" || [ -s "$work/err" ]; then
+  fail "tesmor /? says $(head -c 200 "$work/out" "$work/err"), status $(cat "$work/status" 2>/dev/null || echo 0)"
+fi
+
+# Wildcard matches come in Explorer's order: case ignored, digit runs compared as numbers.
+mkdir "$folder/order"
+for file in C.raf a.RAF x10.raf B.raf x9.raf; do cp data/demo.raf "$folder/order/$file"; done
+on_windows "tesmor -i order\*.raf"
+order=$(tr -d '\r' <"$work/err" | sed 's/ is a .*//' | paste -sd' ')
+expected='order\a.RAF order\B.raf order\C.raf order\x9.raf order\x10.raf'
+[ "$order" = "$expected" ] || fail "tesmor -i order\\*.raf takes $order, not $expected"
+rm -r "$folder/order"
+
+# From Explorer (a double click, files dropped on it) the program has a console of its own,
+# which closes with it: there it asks for Enter and waits. wine started straight on a
+# terminal gives it such a console; through cmd on the same terminal the console is shared
+# and nothing waits (nor anywhere above, where standard input is not a console).
+on_console() {
+  (cd "$folder" && timeout 300 script -qec "$(printf '%q ' "${launcher[@]}") $1" /dev/null)
+}
+rm -f "$work/keys"
+mkfifo "$work/keys"
+on_console "tesmor.exe -i demo.raf" <"$work/keys" >"$work/console" 2>&1 &
+waiting=$!
+exec 3>"$work/keys"
+for _ in $(seq 600); do
+  if grep -q 'Press Enter to close this window\.' "$work/console" || ! kill -0 "$waiting" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if ! grep -q 'demo.raf is a FUJIFILM FinePix S3Pro image\.' "$work/console" ||
+  ! grep -q 'Press Enter to close this window\.' "$work/console"; then
+  fail "on a console of its own, tesmor -i demo.raf says $(tr -d '\r\033' <"$work/console" | head -c 200)"
+fi
+sleep 1
+kill -0 "$waiting" 2>/dev/null || fail "on a console of its own, tesmor closes without waiting for Enter"
+printf '\r' >&3
+waited=0
+wait "$waiting" || waited=$?
+exec 3>&-
+[ "$waited" = 0 ] || fail "on a console of its own, tesmor -i demo.raf ends with status $waited after Enter"
+on_console "cmd /c tesmor -i demo.raf" </dev/null >"$work/console" 2>&1 || fail "tesmor from cmd on a terminal failed"
+if grep -q 'Press Enter' "$work/console"; then fail "tesmor waits for Enter when started from cmd"; fi
+
 # --version prints the version from the same project(VERSION) as the resource.
 on_windows "tesmor --version"
 [ "$(tr -d '\r' <"$work/out")" = "tesmor $version" ] || fail "--version says $(cat "$work/out")"
-echo "   the zip: $name.zip holds the folder, the program ($(stat -c %s "$folder/tesmor.exe") bytes, version $version) runs from it"
+# Another build of the same commit, from a copy of the source in another folder, later and
+# in another time zone, gives the same zip: its times are the commit's, and nothing of the
+# build (its folder, its time) is in the program or the zip.
+again=$work/again
+mkdir -p "$again"
+git ls-files -z -co --exclude-standard |
+  while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
+  tar --null -T - -cf - | tar -xf - -C "$again"
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+(cd "$again" && SOURCE_DATE_EPOCH=$epoch TZ=Pacific/Auckland CI=true \
+  cmake --workflow --preset windows-package --fresh >"$work/again.log" 2>&1) ||
+  fail "the second build failed ($work/again.log)"
+cmp -s "$zip" "$again/build-windows-package/$name.zip" || fail "a second build of the commit gives another zip"
+
+echo "   the zip: $name.zip holds the folder, the program ($(stat -c %s "$folder/tesmor.exe") bytes, version $version) runs from it; a second build gives the same bytes"

@@ -254,6 +254,39 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
   }
 }
 
+// cmd users ask a program for help with "/?", which the Windows program once took for a file
+// name ("/?: No such file or directory"); there it answers as --help does, in the place of an
+// option. Elsewhere "/?" is a name like any other.
+TEST(CommandLineTest, SlashQuestionMarkAsksForHelpOnWindowsOnly) {
+  temp_dir dir;
+  run_options options;
+  options.working_directory = dir.path();
+  options.text_stdout = true;
+  const std::string help = run_tesmor({"--help"}, options).out;
+  ASSERT_NE(help, "");
+  const bool windows = target() == target_system::windows;
+  const std::string not_found = ": No such file or directory\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string linux_err;  // on Windows each answers with the help
+  } cases[] = {
+      {{"/?"}, "/?" + not_found},
+      {{"-v", "-4", "/?"}, "/?" + not_found},
+      {{"/?", "-x"}, "/?" + not_found + "-x" + not_found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    const run_result r = run_tesmor(c.args, options);
+    EXPECT_EQ(r.out, windows ? help : "");
+    EXPECT_EQ(r.err, windows ? "" : c.linux_err);
+    EXPECT_EQ(r.exit_status, windows ? 0 : 1);
+  }
+  // An option before it that is refused is refused first.
+  const run_result r = run_tesmor({"-x", "/?"}, options);
+  EXPECT_EQ(r.err, "Unknown option \"-x\".\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
 // An answer that cannot be written is a failure, reported as a lost image is.
 TEST(CommandLineTest, HelpOrVersionThatCannotBeWrittenFails) {
   if (const auto why = missing(facility::full_device)) GTEST_SKIP() << *why;

@@ -80,8 +80,8 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
   temp_dir dir;
   fs::create_directory(dir / "shots");
   std::vector<fs::path> inputs;
-  for (const char* name :
-       {"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf", "shots/B.raf", "shots/a.raf"}) {
+  for (const char* name : {"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf", "shots/B.raf",
+                           "shots/a.raf", "shots/C.RAF", "shots/x10.raf", "shots/x9.raf"}) {
     inputs.push_back(camera(dir, name, "FinePix S3Pro"));
   }
   write_file(dir / "notes.txt", {'h', 'i', '\n'});
@@ -98,7 +98,9 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
     int windows_status;
     std::string linux_err;
   } cases[] = {
-      // Case is ignored; the matches come in the order of their code units.
+      // Case is ignored; the matches come in Explorer's order, which ignores case too and
+      // compares a run of digits as a number (it once was the order of the code units:
+      // B.raf C.RAF a.raf x10.raf x9.raf).
       {{"*.RAF"},
        lines({"DSCF0001.RAF", "DSCF0002.RAF", "DSCF0010.RAF", "z.raf"}),
        0,
@@ -106,8 +108,14 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
       {{"DSCF000?.RAF"}, lines({"DSCF0001.RAF", "DSCF0002.RAF"}), 0, "DSCF000?.RAF" + no_file},
       // The folder part stays as given, either separator; a folder's "." and ".." are no
       // matches.
-      {{"shots\\*.raf"}, lines({"shots\\B.raf", "shots\\a.raf"}), 0, "shots\\*.raf" + no_file},
-      {{"shots/*"}, lines({"shots/B.raf", "shots/a.raf"}), 0, "shots/*" + no_file},
+      {{"shots\\*.raf"},
+       lines({"shots\\a.raf", "shots\\B.raf", "shots\\C.RAF", "shots\\x9.raf", "shots\\x10.raf"}),
+       0,
+       "shots\\*.raf" + no_file},
+      {{"shots/*"},
+       lines({"shots/a.raf", "shots/B.raf", "shots/C.RAF", "shots/x9.raf", "shots/x10.raf"}),
+       0,
+       "shots/*" + no_file},
       // Arguments keep their order; a pattern that matches nothing stays a name, and fails.
       {{"z.raf", "*.xyz", "DSCF001?.RAF"},
        lines({"z.raf"}) + "*.xyz" + no_file + lines({"DSCF0010.RAF"}),

@@ -1,6 +1,6 @@
-// The users' documents state the camera table's facts: the README's and the manual page's
-// tables of cameras, and the number of cameras that they and the Debian package's
-// description name, agree with cameras[].
+// The users' documents state the camera table's facts: the README's, the Windows zip's
+// README's and the manual page's tables of cameras, and the number of cameras that they and
+// the Debian package's description name, agree with cameras[].
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,10 +93,29 @@ TEST(CameraDocumentsTest, ManualPageTableIsTheCameraTable) {
   EXPECT_EQ(sizes, table_sizes());
 }
 
+// The README of the Windows zip is plain text: a row is a model, two blanks or more, its size.
+TEST(CameraDocumentsTest, WindowsReadmeTableIsTheCameraTable) {
+  const std::vector<std::string> lines = lines_of(source_text("packaging/windows/README.txt"));
+  std::map<std::string, std::string> sizes;
+  bool in_section = false;
+  for (const std::string& line : lines) {
+    if (line == "Supported cameras") in_section = true;
+    if (line.rfind("The model text", 0) == 0) in_section = false;
+    if (!in_section || line.rfind("  ", 0) != 0 || trimmed(line).rfind("Model text", 0) == 0) {
+      continue;
+    }
+    const std::string row = trimmed(line);
+    const auto gap = row.find("  ");
+    ASSERT_NE(gap, std::string::npos) << row;
+    sizes[row.substr(0, gap)] = trimmed(row.substr(gap));
+  }
+  EXPECT_EQ(sizes, table_sizes());
+}
+
 TEST(CameraDocumentsTest, DocumentsCountTheCamerasOfTheTable) {
   const std::string cameras_named = count_in_words() + " FUJIFILM FinePix cameras";
-  for (const char* path :
-       {"README.md", "man/tesmor.1", "cmake/install.cmake", "packaging/debian/changelog"}) {
+  for (const char* path : {"README.md", "man/tesmor.1", "cmake/install.cmake",
+                           "packaging/debian/changelog", "packaging/windows/README.txt"}) {
     SCOPED_TRACE(path);
     EXPECT_NE(source_text(path).find(cameras_named), std::string::npos) << cameras_named;
   }
