@@ -62,9 +62,7 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   // nor a number.
   const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
 
-  const auto help = [&] {
-    return answer(run, [&] { front_messages::help(program_name); });
-  };
+  const auto help = [&] { return answer(run, [&] { front_messages::help(program_name); }); };
 
   int cursor = 1;
   while (arg(cursor)[0] == '-' || system_io::asks_for_help(arg(cursor))) {
