@@ -16,7 +16,7 @@ namespace tesmor {
 // as a name, and so does "/?" after the options. Elsewhere every argument stands for itself.
 std::vector<std::string> input_file_names(const char* const* arguments, int count);
 
-// Returns the characters that end the folder part of a name: '/', and on Windows '' too.
+// Returns the characters that end the folder part of a name: '/', and on Windows '\' too.
 std::string_view folder_separators();
 
 }  // namespace tesmor
