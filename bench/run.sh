@@ -158,7 +158,13 @@ for row in "${layouts[@]}"; do
       bytes_of[$name$order$writer]=$bytes
       commands=("$tesmor" $writer "$input" -- "$floor" "$input" "$data/floor.out" "$bytes"
         -- "$floor" "$input" "$data/floor.out" "$bytes" "$memory")
-      [ -z "$versus" ] || commands+=(-- "$versus" $writer "$input")
+      # The other program reads the same file under a name of its own, so that each replaces
+      # only its own outputs: a file that the other just wrote may still be going to disk.
+      if [ -n "$versus" ]; then
+        mkdir -p "$data/versus"
+        [ -e "$data/versus/$name-$order.raf" ] || ln "$input" "$data/versus/$name-$order.raf"
+        commands+=(-- "$versus" $writer "$data/versus/$name-$order.raf")
+      fi
       timed "$runs" "$warmup" "${commands[@]}"
       worst=$(larger "$(ratio_median 1)" "$worst")
       worst_raster=$(larger "$(ratio_median 2)" "$worst_raster")
@@ -206,11 +212,17 @@ if [ "$batch_files" -gt 0 ]; then
     [[ -z ${ONLY:-} || $name == ${ONLY} ]] || continue
     for order in le be; do
       names=()
+      versus_names=()
       pairs=()
       for i in $(seq -w 1 "$batch_files"); do
         link=$data/batch/$name-$order-$i.raf
         [ -e "$link" ] || ln "$data/$name-$order.raf" "$link"
         names+=("$link")
+        if [ -n "$versus" ]; then
+          [ -e "$data/batch/versus-$name-$order-$i.raf" ] ||
+            ln "$data/$name-$order.raf" "$data/batch/versus-$name-$order-$i.raf"
+          versus_names+=("$data/batch/versus-$name-$order-$i.raf")
+        fi
         pairs+=("$link" "$data/batch/$name-$order-$i.floor")
       done
       for writer in "${writers[@]}"; do
@@ -218,7 +230,7 @@ if [ "$batch_files" -gt 0 ]; then
         bytes=${bytes_of[$name$order$writer]}
         commands=("$tesmor" $writer "${names[@]}" -- "$floor" -b "$bytes" 0 "${pairs[@]}"
           -- "$floor" -b "$bytes" "$memory" "${pairs[@]}")
-        [ -z "$versus" ] || commands+=(-- "$versus" $writer "${names[@]}")
+        [ -z "$versus" ] || commands+=(-- "$versus" $writer "${versus_names[@]}")
         timed "$batch_runs" "$batch_warmup" "${commands[@]}"
         batch_worst=$(larger "$(ratio_median 1)" "$batch_worst")
         batch_worst_raster=$(larger "$(ratio_median 2)" "$batch_worst_raster")
@@ -231,7 +243,10 @@ if [ "$batch_files" -gt 0 ]; then
       done
       # A batch's outputs are hundreds of MB: left in the page cache, every row's would
       # crowd the next rows' pages, and the machine would slow down as the run goes on.
-      for writer in "${writers[@]}"; do rm -f "$data/batch/$name-$order-"*"${extension_of[$writer]}"; done
+      for writer in "${writers[@]}"; do
+        rm -f "$data/batch/$name-$order-"*"${extension_of[$writer]}" \
+          "$data/batch/versus-$name-$order-"*"${extension_of[$writer]}"
+      done
       rm -f "$data/batch/$name-$order-"*.floor
     done
   done

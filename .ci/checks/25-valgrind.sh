@@ -14,9 +14,8 @@ cmake --preset valgrind
 cmake --build --preset valgrind
 logs=build-valgrind/valgrind
 rm -f "$logs"/*.log
-# One test process per core, not the preset's eight: HostileChainTest bounds the time of each
-# run of the program, and on a machine of two cores eight runs under valgrind at once take
-# long enough to break that bound.
+# One test process per core, not the preset's eight: every run under valgrind is busy on its
+# core, and more of them at once only wait for one another.
 status=0
 ctest --preset valgrind -j "$(nproc)" || status=$?
 find "$logs" -name '*.log' -size +0 -exec tail -n +1 {} + >&2

@@ -1,30 +1,22 @@
 #include "front/convert.hpp"
 
 #include <cerrno>
-#include <memory>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "front/base/stream_output.hpp"
 #include "front/messages.hpp"
 #include "front/output_names.hpp"
-#include "front/run_inputs.hpp"
-#include "front/system_io.hpp"
+#include "front/run_files.hpp"
+#include "front/whole_output.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"
+#include "raw/messages.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
 
 namespace {
-
-// Owns a stream that the conversion opened, and closes it. A stream that someone else opened
-// (a standard stream, a caller's) is never put in one.
-struct stream_closer {
-  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-using stream_ptr = std::unique_ptr<std::FILE, stream_closer>;
 
 // Takes back what the record was lent for the file, on every way out of the file; the memory
 // itself stays with its owner.
@@ -34,14 +26,15 @@ struct file_scope {
     st.input_file = nullptr;
     st.raster = nullptr;
     st.writer_memory = nullptr;
+    st.block_memory = nullptr;
   }
 };
 
 int error_number_or_io(int error_number) { return error_number != 0 ? error_number : EIO; }
 
-// Flushes the output and closes it when the conversion opened it (owned holds it then); a
-// caller's stream stays open. A failure on the way is reported.
-bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
+// Flushes the stream and reports a write that failed on the way; the stream stays open, and
+// its next file's failure is its own.
+bool flush_output(std::FILE* out, const char* name) {
   // A write that failed inside the writer left its reason; the flush of a stream already in
   // error may report none of its own.
   int error_number = output_failure(out);
@@ -51,23 +44,38 @@ bool finish_output(std::FILE* out, stream_ptr owned, const char* name) {
     if (ok) error_number = errno;
     ok = false;
   }
-  if (owned) {
-    errno = 0;
-    if (std::fclose(owned.release()) != 0 && ok) {
-      ok = false;
-      error_number = errno;
-    }
-  } else {
-    std::clearerr(out);  // the next file's failure is its own
-  }
+  std::clearerr(out);
   if (!ok) front_messages::system_error(name, error_number_or_io(error_number));
   return ok;
+}
+
+// Writes the image to the file of its own, which takes the name only when the whole image is
+// in it; a failure is reported and leaves the name as it was. The run notes the output.
+int write_to_file(decoder_state& st, const run_settings& run, const std::string& name,
+                  const system_file::identity& input_id) {
+  whole_output output(name);
+  if (output.stream() == nullptr) {
+    front_messages::system_error(name.c_str(), output.error());
+    return 1;
+  }
+  prepare_output_stream(output.stream());
+  if (st.verbose) front_messages::writing(name.c_str());
+  forget_output_failures();  // so that a failed write leaves its own reason, not an earlier one
+  st.writer(st, output.stream());
+  if (!flush_output(output.stream(), name.c_str())) return 1;
+  if (const int error_number = output.finish(); error_number != 0) {
+    front_messages::system_error(name.c_str(), error_number);
+    return 1;
+  }
+  if (run.files != nullptr) run.files->add_output(output.identity(), st.input_name, input_id);
+  return 0;
 }
 
 int convert(decoder_state& st, const run_settings& run, run_memory& memory, const char* name) {
   file_scope scope{st};
   st.input_name = name;
 
+  if (run.output_stream != nullptr && !may_write_to_stream(st, run.files)) return 1;
   raw_input input(name);
   if (input.open_error() != 0) {
     front_messages::system_error(name, input.open_error());
@@ -85,50 +93,35 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   st.raster = static_cast<std::uint16_t*>(memory.raster.take(2 * st.sample_count()));
   out_of_memory(st, st.raster, out_of_memory_in::main);
   if (st.verbose) front_messages::loading(st);
+  st.block_memory = &memory.block;
   st.loader(st);
   const system_file::identity input_id = input.identity();
   const bool samples_missing = input.samples_missing();
+  const int read_error = input.read_error();
   input.close();  // done with: only the output is open while it is written
   int status = 0;
   if (samples_missing) {
-    front_messages::unexpected_end_of_file(st);
+    // The image is still written, with zeros where the samples could not be read.
+    if (read_error != 0) {
+      front_messages::system_error(name, read_error);
+    } else {
+      raw_messages::unexpected_end_of_file(st);
+    }
     status = 1;
   }
 
-  // The image goes to the caller's stream, which stays the caller's on every way out of
-  // this file, or to a file of its own, which owned closes on every way out.
-  std::FILE* out = run.output_stream;
-  const char* output_name = run.output_stream_name;
-  stream_ptr owned;
-  std::string file_name;
-  if (out == nullptr) {
-    file_name = output_name_for(name, run.output_folder, run.output->extension);
-    // Opening the output for writing empties it: it must be neither this input nor another
-    // input of the run, read already or still to come.
-    const system_file::identity output_id = system_file::identity_of(file_name.c_str());
-    if (file_name == name || output_id.same_file_as(input_id)) {
-      front_messages::refusing_to_overwrite_input(st);
-      return 1;
-    }
-    if (run.inputs != nullptr && run.inputs->holds(output_id)) {
-      front_messages::refusing_to_overwrite_other_input(st, file_name.c_str());
-      return 1;
-    }
-    owned.reset(system_io::open_for_writing(file_name.c_str()));
-    if (!owned) {
-      front_messages::system_error(file_name.c_str(), errno);
-      return 1;
-    }
-    prepare_output_stream(owned.get());
-    out = owned.get();
-    output_name = file_name.c_str();
-  }
-  if (st.verbose) front_messages::writing(output_name);
-  forget_output_failures();  // so that a failed write leaves its own reason, not an earlier one
   st.writer_memory = &memory.writer;
-  st.writer(st, out);
-  if (!finish_output(out, std::move(owned), output_name)) status = 1;
-  return status;
+  if (run.output_stream != nullptr) {
+    // The caller's stream stays the caller's on every way out of this file.
+    if (st.verbose) front_messages::writing(run.output_stream_name);
+    forget_output_failures();  // so that a failed write leaves its own reason, not an earlier one
+    st.writer(st, run.output_stream);
+    if (!flush_output(run.output_stream, run.output_stream_name)) status = 1;
+    return status;
+  }
+  const std::string output_name = output_name_for(name, run.output_folder, run.output->extension);
+  if (!may_write_to_file(st, run.files, input_id, output_name)) return 1;
+  return write_to_file(st, run, output_name, input_id) != 0 ? 1 : status;
 }
 
 }  // namespace
@@ -146,6 +139,7 @@ int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   }
   memory.raster.release();
   memory.writer.release();
+  memory.block.release();
   return 1;
 }
 

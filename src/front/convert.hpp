@@ -10,10 +10,11 @@
 
 namespace tesmor {
 
-// The raster and the writer's buffer of one file serve the next as well.
+// The raster, the writer's buffer and the block of one file serve the next as well.
 struct run_memory {
   kept_buffer raster;
   kept_buffer writer;
+  kept_buffer block;  // decoder_state::block_memory
 };
 
 // Converts the file name (or under identify_only reports its make and model) with the

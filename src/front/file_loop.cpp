@@ -1,16 +1,21 @@
 #include "front/file_loop.hpp"
 
+#include <new>
+
+#include "front/base/console.hpp"
 #include "front/convert.hpp"
 #include "front/file_names.hpp"
+#include "front/messages.hpp"
 #include "front/options.hpp"
-#include "front/run_inputs.hpp"
+#include "front/run_files.hpp"
 #include "front/system_io.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
 
-int run_command_line(int argc, const char* const* argv) {
-  system_io::hold_standard_descriptors();
+namespace {
+
+int run(int argc, const char* const* argv) {
   decoder_state st;
   run_settings run;
   int first_file = 0;
@@ -23,19 +28,35 @@ int run_command_line(int argc, const char* const* argv) {
   }
 
   const std::vector<std::string> names = input_file_names(argv + first_file, argc - first_file);
-  // Every input is noted before the first output is written; under -i and -c nothing is
-  // opened by name for writing.
-  run_inputs inputs;
-  if (!run.identify_only && run.output_stream == nullptr) {
-    for (const std::string& name : names) inputs.add(name.c_str());
-    run.inputs = &inputs;
+  // Every input is noted before the first output is written; under -i nothing is written.
+  run_files files;
+  if (!run.identify_only) {
+    for (const std::string& name : names) files.add_input(name.c_str());
+    if (run.output_stream != nullptr) {
+      files.set_output_stream(system_io::identity_of(run.output_stream));
+    }
+    run.files = &files;
   }
 
   run_memory memory;
   run.memory = &memory;
   int status = 0;
-  for (const std::string& name : names) status = convert_file(st, run, name.c_str());
+  for (const std::string& name : names) status |= convert_file(st, run, name.c_str());
   return status;
+}
+
+}  // namespace
+
+int run_command_line(int argc, const char* const* argv) {
+  system_io::hold_standard_descriptors();
+  system_io::remove_temporary_outputs_on_signals();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The run's own memory (the list of names, the set of inputs) could not be had.
+    front_messages::out_of_memory_in_main();
+    return 1;
+  }
 }
 
 }  // namespace tesmor

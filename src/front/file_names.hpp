@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tesmor {
@@ -15,8 +14,5 @@ namespace tesmor {
 // ("shots\*.raf" gives "shots\a.raf"); one that matches nothing stays as it is, and then fails
 // as a name, and so does "/?" after the options. Elsewhere every argument stands for itself.
 std::vector<std::string> input_file_names(const char* const* arguments, int count);
-
-// Returns the characters that end the folder part of a name: '/', and on Windows '\' too.
-std::string_view folder_separators();
 
 }  // namespace tesmor

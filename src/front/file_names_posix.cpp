@@ -7,6 +7,4 @@ std::vector<std::string> input_file_names(const char* const* arguments, int coun
   return {arguments, arguments + count};
 }
 
-std::string_view folder_separators() { return "/"; }
-
 }  // namespace tesmor

@@ -65,6 +65,4 @@ std::vector<std::string> input_file_names(const char* const* arguments, int coun
   return names;
 }
 
-std::string_view folder_separators() { return "/\\"; }
-
 }  // namespace tesmor

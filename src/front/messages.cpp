@@ -48,7 +48,7 @@ std::string usage_text(const char* program_name, bool help) {
     if (line.help_only && !help) continue;
     std::string_view rest = line.text;
     if (const std::size_t name_at = rest.find("%s"); name_at != std::string_view::npos) {
-      ((text += rest.substr(0, name_at)) += program_name);
+      ((text += rest.substr(0, name_at)) += shown(program_name));
       rest.remove_prefix(name_at + 2);
     }
     (text += rest) += '\n';
@@ -106,7 +106,7 @@ void requires_numeric_argument(char letter) {
 
 void requires_folder() { print_message("\"-o\" requires a folder.\n"); }
 
-void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", letter); }
+void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", shown(letter)); }
 
 void unknown_option_dash() { print_message("Unknown option \"-\".\n"); }
 
@@ -114,36 +114,45 @@ void no_files() { print_message("No files to process.\n"); }
 
 void will_not_write_to_terminal() { print_message("Will not write an image to the terminal!\n"); }
 
+void out_of_memory_in_main() { print_message("Out of memory in main()\n"); }
+
 void press_enter_to_close() { print_message("Press Enter to close this window.\n"); }
 
 bool identified(const decoder_state& st) {
-  return print_message("%s is a %s %s image.\n", st.input_name, st.make, st.model);
+  return print_message("%s is a %s %s image.\n", shown(st.input_name).c_str(),
+                       shown(st.make).c_str(), shown(st.model).c_str());
 }
 
 void loading(const decoder_state& st) {
-  print_message("Loading %s %s image from %s...\n", st.make, st.model, st.input_name);
+  print_message("Loading %s %s image from %s...\n", shown(st.make).c_str(), shown(st.model).c_str(),
+                shown(st.input_name).c_str());
 }
 
-void writing(const char* output_name) { print_message("Writing data to %s...\n", output_name); }
-
-void unexpected_end_of_file(const decoder_state& st) {
-  print_message("%s: unexpected end of file.\n", st.input_name);
+void writing(const char* output_name) {
+  print_message("Writing data to %s...\n", shown(output_name).c_str());
 }
 
 void refusing_to_overwrite_input(const decoder_state& st) {
-  print_message("%s: refusing to overwrite the input file.\n", st.input_name);
+  print_message("%s: refusing to overwrite the input file.\n", shown(st.input_name).c_str());
 }
 
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name) {
-  print_message("%s: refusing to overwrite the input file %s.\n", st.input_name, output_name);
+  print_message("%s: refusing to overwrite the input file %s.\n", shown(st.input_name).c_str(),
+                shown(output_name).c_str());
+}
+
+void refusing_to_overwrite_output(const decoder_state& st, const char* output_name,
+                                  const char* earlier_input) {
+  print_message("%s: refusing to overwrite %s, written for %s.\n", shown(st.input_name).c_str(),
+                shown(output_name).c_str(), shown(earlier_input).c_str());
 }
 
 void too_large_for_format(const decoder_state& st, const char* format) {
-  print_message("%s: image too large for %s.\n", st.input_name, format);
+  print_message("%s: image too large for %s.\n", shown(st.input_name).c_str(), format);
 }
 
 void system_error(const char* name, int error_number) {
-  print_message("%s: %s\n", name, error_text(error_number));
+  print_message("%s: %s\n", shown(name).c_str(), error_text(error_number));
 }
 
 }  // namespace tesmor::front_messages

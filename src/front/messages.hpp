@@ -19,6 +19,8 @@ void unknown_option(char letter);
 void unknown_option_dash();  // a lone "-"
 void no_files();
 void will_not_write_to_terminal();
+// The run's own memory, before or between files, could not be had.
+void out_of_memory_in_main();
 // Windows, in a console window that closes with the program.
 void press_enter_to_close();
 
@@ -26,10 +28,12 @@ void press_enter_to_close();
 bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
-void unexpected_end_of_file(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
 // The output would be another input file of the run.
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name);
+// The output is a file that the run wrote for the earlier input.
+void refusing_to_overwrite_output(const decoder_state& st, const char* output_name,
+                                  const char* earlier_input);
 // The image does not fit the chosen writer's format, named as in its row.
 void too_large_for_format(const decoder_state& st, const char* format);
 // The system's report for the last failed operation on a named file: "name: reason".

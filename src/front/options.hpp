@@ -10,7 +10,7 @@
 
 namespace tesmor {
 
-class run_inputs;
+class run_files;
 struct run_memory;
 
 // Settings that hold for the whole run and that only the front end reads.
@@ -24,9 +24,9 @@ struct run_settings {
   const char* output_folder = "";
   // The chosen writer's row: the extension of the outputs and what the format holds.
   const writer_option* output = &writer_options[0];
-  // The run's input files, none of which an output may replace; null: only each file's own
-  // input is protected.
-  const run_inputs* inputs = nullptr;
+  // The run's inputs and the outputs it wrote, which no output may replace; null: only each
+  // file's own input is protected.
+  run_files* files = nullptr;
   // The memory that the run keeps from file to file; null: each file takes its own.
   run_memory* memory = nullptr;
 };

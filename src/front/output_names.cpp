@@ -1,27 +1,41 @@
 #include "front/output_names.hpp"
 
-#include "front/file_names.hpp"
-
 namespace tesmor {
+
+namespace {
+
+// What ends a folder part of a name.
+#ifdef _WIN32
+constexpr std::string_view separators = "/\\:";
+constexpr std::string_view folder_ends = "/\\";
+#else
+constexpr std::string_view separators = "/";
+constexpr std::string_view folder_ends = "/";
+#endif
+
+}  // namespace
+
+std::string_view folder_part_of(std::string_view name) {
+  const std::size_t last_separator = name.find_last_of(separators);
+  return name.substr(0, last_separator == std::string_view::npos ? 0 : last_separator + 1);
+}
 
 std::string output_name_for(std::string_view input_name, std::string_view folder,
                             const char* extension) {
-  const std::string_view separators = folder_separators();
-  const std::size_t folder_end = input_name.find_last_of(separators);
-  const std::size_t last_start = folder_end == std::string_view::npos ? 0 : folder_end + 1;
-  std::string_view last = input_name.substr(last_start);
-  if (const std::size_t dot = last.rfind('.'); dot != std::string_view::npos) {
-    last = last.substr(0, dot);
+  const std::size_t start = folder_part_of(input_name).size();
+  std::string_view component = input_name.substr(start);
+  if (const std::size_t dot = component.rfind('.'); dot != std::string_view::npos) {
+    component = component.substr(0, dot);
   }
-
   std::string name;
   if (folder.empty()) {
-    name = input_name.substr(0, last_start);
+    name = input_name.substr(0, start);
   } else {
     name = folder;
-    if (separators.find(folder.back()) == std::string_view::npos) name += '/';
+    if (folder_ends.find(folder.back()) == std::string_view::npos) name += '/';
   }
-  (name += last) += extension;
+  name += component;
+  name += extension;
   return name;
 }
 

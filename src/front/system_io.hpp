@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "raw/input/system_file.hpp"
+
 namespace tesmor::system_io {
 
 // Gives each of descriptors 0, 1 and 2 that the program was started without a stand-in, so
@@ -22,9 +24,29 @@ bool asks_for_help(const char* argument);
 // Makes the stream carry bytes unchanged, as a file opened for binary writing does.
 void use_binary_mode(std::FILE* stream);
 
-// Opens name, exactly as given, for binary writing: created, or emptied when it exists. Null
-// when that fails, with the reason in errno.
-std::FILE* open_for_writing(const char* name);
+// Returns the identity of the file that the stream writes to, or an unknown one.
+system_file::identity identity_of(std::FILE* stream);
+
+// Returns whether a file written whole may take name: 0, or the error number with which an open of
+// name for writing would fail before anything is written (a folder, a file that may not be
+// written, a folder part that cannot be reached). Anything else there is replaced.
+int replaceable(const char* name);
+// Creates and returns the file name for binary writing, exclusively and never through a link, with
+// the mode that a plain create gives (0666 less the umask). Null when that fails, with the reason
+// in errno (EEXIST when name exists, whatever it is).
+std::FILE* create_new(const char* name);
+// Renames from to to, replacing whatever has the name to; returns false with the reason in errno.
+bool rename_over(const char* from, const char* to);
+// Removes the file name, if it can.
+void remove_file(const char* name) noexcept;
+// Returns this process's number, which tells its temporary files from those of other runs.
+unsigned long process_id();
+
+// From now on a signal that ends the run (an interrupt, a termination, a hang-up, a closed
+// pipe) removes the temporary outputs first and then ends it by that signal; where the
+// parent ignores one, it stays ignored. A write past the file-size limit fails as a write
+// does instead of ending the run.
+void remove_temporary_outputs_on_signals();
 
 // Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
 int folder_error(const char* name);

@@ -2,8 +2,8 @@
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
 // device or another character device), "/?" asks for help as it does of cmd's commands, output
-// files are opened by their UTF-16 names with the
-// system's own reason for a failure.
+// files are made by their UTF-16 names with the system's own reason for a failure, and renamed
+// over their names with MoveFileExW.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -15,8 +15,32 @@
 #include "front/base/system_errors.hpp"
 #include "front/base/wide_names.hpp"
 #include "front/system_io.hpp"
+#include "front/temporary_outputs.hpp"
 
 namespace tesmor::system_io {
+
+namespace {
+
+int error_number_of_last_error() { return error_number_of(GetLastError()); }
+
+void delete_path(const char* path) {
+  try {
+    DeleteFileW(wide_name(path).c_str());
+  } catch (...) {  // the wide name could not be made: the file stays
+  }
+}
+
+// Ctrl-C, Ctrl-Break and a closed console end the process once this has returned: what is
+// being written goes first. The files are open for deletion too, so they go when the process
+// closes them.
+BOOL WINAPI end_by_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    temporary_outputs::remove_all(delete_path);
+  }
+  return FALSE;
+}
+
+}  // namespace
 
 void hold_standard_descriptors() {}
 
@@ -30,31 +54,66 @@ bool asks_for_help(const char* argument) { return std::strcmp(argument, "/?") ==
 
 void use_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
-std::FILE* open_for_writing(const char* name) {
-  const std::wstring wide = wide_name(name);
-  const HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+system_file::identity identity_of(std::FILE* stream) {
+  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return {};
+  return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
+          true};
+}
+
+int replaceable(const char* name) {
+  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD failure = GetLastError();
-    // The system refuses a folder as it refuses a file it may not write; Linux tells them apart.
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    errno = failure == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-                    (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                ? EISDIR
-                : error_number_of(failure);
+    return failure == ERROR_FILE_NOT_FOUND ? 0 : error_number_of(failure);
+  }
+  // A link to a folder is replaced like any other link.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+  return 0;
+}
+
+std::FILE* create_new(const char* name) {
+  // Others may delete it while it is open: the console handler does, from its own thread.
+  const HANDLE h = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = error_number_of_last_error();
     return nullptr;
   }
   const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), 0);
   if (fd < 0) {
     CloseHandle(h);
+    DeleteFileW(wide_name(name).c_str());
     errno = EMFILE;
     return nullptr;
   }
   _setmode(fd, _O_BINARY);
   std::FILE* f = _fdopen(fd, "wb");
-  if (f == nullptr) _close(fd);
+  if (f == nullptr) {
+    _close(fd);
+    DeleteFileW(wide_name(name).c_str());
+    errno = EMFILE;
+  }
   return f;
 }
+
+bool rename_over(const char* from, const char* to) {
+  if (MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return true;
+  }
+  errno = error_number_of_last_error();
+  return false;
+}
+
+void remove_file(const char* name) noexcept { delete_path(name); }
+
+unsigned long process_id() { return GetCurrentProcessId(); }
+
+void remove_temporary_outputs_on_signals() { SetConsoleCtrlHandler(end_by_console_event, TRUE); }
 
 int folder_error(const char* name) {
   const std::wstring wide = wide_name(name);
@@ -62,7 +121,7 @@ int folder_error(const char* name) {
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
   }
-  const int error = error_number_of(GetLastError());
+  const int error = error_number_of_last_error();
   // Where a file stands in the place of a folder of the path, Windows finds no path and
   // Linux names the file: the nearest part of the path that exists tells which.
   for (std::size_t end = wide.find_last_of(L"\\/"); end != std::wstring::npos && end > 0;

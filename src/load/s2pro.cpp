@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "front/base/kept_buffer.hpp"
 #include "load/layouts.hpp"
 #include "load/loaders.hpp"
 #include "raw/input/byte_order.hpp"
@@ -42,7 +43,9 @@ void load_s2pro(decoder_state& st) {
   // Raster row i comes from sample 2 i + 1 of every raw row; the camera table asserts that
   // its S2Pro height fits a raw row.
   const bool swap = !stored_in_host_order(st);
-  raw_row block[block_rows];
+  static_assert(sizeof(raw_row) * block_rows <= block_bytes);
+  kept_buffer own;
+  auto* block = static_cast<raw_row*>(block_memory(st, own, out_of_memory_in::main));
   for (std::size_t first = 0; first < width; first += block_rows) {
     const std::size_t rows = std::min(block_rows, width - first);
     const sample_run gap{nullptr, s2pro_gap_bytes / 2};

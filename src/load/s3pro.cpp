@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "front/base/kept_buffer.hpp"
 #include "load/layouts.hpp"
 #include "load/loaders.hpp"
 #include "raw/input/byte_order.hpp"
@@ -12,8 +13,9 @@ namespace {
 constexpr std::size_t samples_per_column = s3pro_samples_per_column;
 // A whole raw row: the camera table asserts that its S3Pro rows are s3pro_width wide.
 constexpr std::size_t raw_row_capacity = samples_per_column * std::size_t{s3pro_width};
-// Raw rows read at once: about 256 KiB, few system calls and still in cache for the copy.
-constexpr std::size_t rows_per_read = 30;
+// Raw rows read at once: as many as the block holds, few system calls and still in cache for
+// the copy.
+constexpr std::size_t rows_per_read = block_bytes / (2 * raw_row_capacity);
 
 // The odd samples of a raw row, put in host order on the way.
 template <bool swap>
@@ -30,7 +32,8 @@ void load_s3pro(decoder_state& st) {
   const std::size_t height = static_cast<std::size_t>(st.height);
   const std::size_t raw_row = samples_per_column * width;
   const bool swap = !stored_in_host_order(st);
-  std::uint16_t buffer[rows_per_read * raw_row_capacity];
+  kept_buffer own;
+  auto* buffer = static_cast<std::uint16_t*>(block_memory(st, own, out_of_memory_in::main));
   for (std::size_t first = 0; first < height; first += rows_per_read) {
     const std::size_t rows = std::min(rows_per_read, height - first);
     const sample_run run{buffer, rows * raw_row};

@@ -73,7 +73,14 @@ int identify_file(decoder_state& st) {
   const camera* row = find_camera(st.model);
   if (row == nullptr) return reject(st, raw_messages::not_supported);
   const std::optional<std::int32_t> height = raster_height(*row, in.size(), st.data_offset);
-  if (!height) return reject(st, raw_messages::not_supported);
+  if (!height) {
+    // A file of the camera cut before its first whole raw row ends early; only one with more
+    // rows than any raster can have is beyond what is supported.
+    const bool cut_short = row->set_height == 0 &&
+                           (st.data_offset < 0 || in.size() - st.data_offset < s3pro_raw_row_bytes);
+    return reject(st,
+                  cut_short ? raw_messages::unexpected_end_of_file : raw_messages::not_supported);
+  }
   st.width = row->width;
   st.height = *height;
   st.loader = row->loader;

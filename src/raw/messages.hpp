@@ -7,5 +7,6 @@ namespace tesmor::raw_messages {
 
 void unsupported_format(const decoder_state& st);
 void not_supported(const decoder_state& st);
+void unexpected_end_of_file(const decoder_state& st);
 
 }  // namespace tesmor::raw_messages

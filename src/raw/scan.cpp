@@ -34,7 +34,8 @@ void read_text_field(raw_input& in, std::int64_t pos, char (&field)[64]) {
 
 }  // namespace
 
-void scan_tiff_directory(decoder_state& st, std::int64_t base) {
+scan_work scan_tiff_directory(decoder_state& st, std::int64_t base) {
+  scan_work work;
   raw_input& in = *st.input_file;
   in.seek(base);
   st.byte_order = read_u16(st);
@@ -44,21 +45,23 @@ void scan_tiff_directory(decoder_state& st, std::int64_t base) {
   std::int64_t entries_left = scan_limits::max_entries;
   for (int directories = 0; directories < scan_limits::max_directories; ++directories) {
     const std::int32_t offset = read_u32(st);
-    if (offset == 0) return;
+    if (offset == 0) return work;
     const std::int64_t pos = base + offset;
-    if (pos < 0 || pos + 2 > in.size() || !visited.insert(pos).second) return;
+    if (pos < 0 || pos + 2 > in.size() || !visited.insert(pos).second) return work;
     in.seek(pos);
+    ++work.directories;
 
     const std::uint16_t entries = read_u16(st);
     std::int64_t entry_pos = pos + 2;
     for (std::uint16_t i = 0; i < entries; ++i, entry_pos += entry_size) {
-      if (entries_left-- == 0) return;
+      if (entries_left-- == 0) return work;
       // Past the end every byte reads as 0xFF: the remaining entries carry tag 0xFFFF and
       // the next-directory offset reads as -1, which the input at its end gives as well.
       if (entry_pos >= in.size()) {
         in.seek(in.size());
         break;
       }
+      ++work.entries;
       const std::uint16_t tag = read_u16(st);
       const std::uint16_t type = read_u16(st);
       const std::int32_t count = read_u32(st);
@@ -74,6 +77,7 @@ void scan_tiff_directory(decoder_state& st, std::int64_t base) {
       in.seek(entry_pos + entry_size);
     }
   }
+  return work;
 }
 
 }  // namespace tesmor

@@ -21,8 +21,15 @@ struct scan_limits {
 constexpr std::uint16_t make_tag = 271;
 constexpr std::uint16_t model_tag = 272;
 
+// The work that one scan did, which the limits bound: the directories it entered and the
+// entries it read.
+struct scan_work {
+  int directories = 0;
+  std::int64_t entries = 0;
+};
+
 // Reads the TIFF header at base (a position in the file): sets byte_order, and fills make
-// and model from the Make and Model tags of the directories in the chain.
-void scan_tiff_directory(decoder_state& st, std::int64_t base);
+// and model from the Make and Model tags of the directories in the chain. Returns its work.
+scan_work scan_tiff_directory(decoder_state& st, std::int64_t base);
 
 }  // namespace tesmor

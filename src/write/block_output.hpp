@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "front/base/decoder_state.hpp"
+#include "front/base/kept_buffer.hpp"
 #include "front/base/stream_output.hpp"
 
 namespace tesmor {
 
 // 256 KiB: large enough for few system calls, small enough to stay in cache while filled.
-inline constexpr std::size_t output_block_bytes = std::size_t{1} << 18;
+inline constexpr std::size_t output_block_bytes = block_bytes;
 
 // Hands count bytes to the stream, assumed to stand at the start of a block, in whole blocks
 // and then the rest.
@@ -31,7 +33,10 @@ inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FI
 // a full block goes to the stream. Failed writes show in output_failure.
 class block_output {
  public:
-  explicit block_output(std::FILE* out) : out_(out) {}
+  // The block is the file's block memory (decoder_state::block_memory).
+  block_output(decoder_state& st, std::FILE* out)
+      : out_(out),
+        block_(static_cast<unsigned char*>(block_memory(st, own_, out_of_memory_in::main))) {}
   block_output(const block_output&) = delete;
   block_output& operator=(const block_output&) = delete;
 
@@ -63,8 +68,9 @@ class block_output {
   }
 
   std::FILE* out_;
+  kept_buffer own_;  // when the record lends no block memory
+  unsigned char* block_;
   std::size_t used_ = 0;
-  alignas(64) unsigned char block_[output_block_bytes];
 };
 
 }  // namespace tesmor

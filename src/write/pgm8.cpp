@@ -71,7 +71,7 @@ void put_8bit_levels(const decoder_state& st, block_output& blocks) {
 }
 
 void write_pgm8(decoder_state& st, std::FILE* out) {
-  block_output blocks(out);
+  block_output blocks(st, out);
   char header[48];
   const int header_size =
       std::snprintf(header, sizeof header, "P5\n%d %d\n255\n", st.width, st.height);

@@ -144,7 +144,7 @@ void write_tiff(decoder_state& st, std::FILE* out, std::uint16_t bits) {
   header.short_entry(296, 2);                 // ResolutionUnit: inch
   header.ascii_entry(305, program);           // Software
 
-  block_output blocks(out);
+  block_output blocks(st, out);
   blocks.put(header.bytes(), tiff_header_bytes);
   if (bits == 8) {
     put_8bit_levels(st, blocks);

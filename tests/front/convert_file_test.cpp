@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "front/base/decoder_state.hpp"
@@ -87,14 +88,13 @@ TEST_F(ConvertFileTest, CallersStreamStaysOpenWhenTheWriterRunsOutOfMemory) {
   EXPECT_EQ(s.bytes, "8BPS and more");
 }
 
-TEST_F(ConvertFileTest, OwnOutputIsClosedWithWhatWasWrittenWhenTheWriterRunsOutOfMemory) {
+TEST_F(ConvertFileTest, OwnOutputIsClosedAndRemovedWhenTheWriterRunsOutOfMemory) {
   const int free_before = lowest_free_descriptor();
   std::string err;
   EXPECT_EQ(convert(err), 1);
   EXPECT_EQ(err, input + ": Out of memory in write_psd()\n");
   EXPECT_EQ(lowest_free_descriptor(), free_before) << "the output file was left open";
-  const std::vector<std::uint8_t> kept = fixtures::read_file(dir / "a.pgm");
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), "8BPS");
+  EXPECT_EQ(fixtures::names_in(dir.path()), (std::set<std::string>{"a.raf"}));
 }
 
 }  // namespace

@@ -233,8 +233,8 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
        "Loading FUJIFILM FinePix S3Pro image from -x.raf...\nWriting data to -x.psd...\n",
        0,
        {"-x.psd"}},
-      {{"--", "--help", "a.raf"}, "", "--help: No such file or directory\n", 0, {"a.pgm"}},
-      {{"--", "--", "-x.raf"}, "", "--: No such file or directory\n", 0, {"-x.pgm"}},
+      {{"--", "--help", "a.raf"}, "", "--help: No such file or directory\n", 1, {"a.pgm"}},
+      {{"--", "--", "-x.raf"}, "", "--: No such file or directory\n", 1, {"-x.pgm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(command_line(c.args));

@@ -48,7 +48,7 @@ run_options in_dir(const temp_dir& dir) {
   return options;
 }
 
-// The last '.' of the name's last component starts the part that the extension replaces.
+// The last '.' of the last component starts the part that the extension replaces.
 TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
   struct Case {
     std::string input;
@@ -119,7 +119,7 @@ TEST(FileLoopTest, OutputThatIsTheInputIsRefused) {
     const std::string refusal = c.input + ": refusing to overwrite the input file.\n";
 
     run_result r = run_tesmor_keeping({input, next}, {c.option, c.input, "next.raf"}, in_dir(dir));
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, refusal);
     std::set<std::string> expected = before;
     expected.insert(output_of("next", chosen_by(c.option)));
@@ -183,7 +183,7 @@ TEST(FileLoopTest, OutputThatIsAnotherInputOfTheRunIsRefused) {
        {"a.raf", "b.raf"},
        [](const temp_dir& d) { fs::create_hard_link(d / "b.raf", d / "a.pgm"); },
        {"a.raf", "b.raf"},
-       0,
+       1,
        "a.raf" + other + "a.pgm.\n",
        {"b.pgm"}},
       {"the output name is a symbolic link to another input",
@@ -252,48 +252,6 @@ TEST(FileLoopTest, IdentifyOnlyReportsAndWritesNothing) {
   }
 }
 
-// Each file's status replaces the one before: the run ends with the last one's.
-TEST(FileLoopTest, ExitStatusIsThatOfTheLastFile) {
-  temp_dir dir;
-  const fs::path good = s3pro_file(dir / "good.raf");
-  write_file(dir / "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
-  write_file(dir / "s9000.raf", raf_file::with_camera("FUJIFILM", "FinePix S9000").bytes());
-  const std::string missing = "missing.raf: No such file or directory\n";
-  const std::string not_raf = "notes.txt: unsupported file format.\n";
-  const std::string unsupported = "s9000.raf: FUJIFILM FinePix S9000 is not supported.\n";
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;
-  };
-  const Case cases[] = {
-      {{"good.raf", "missing.raf"}, 1, missing},
-      {{"missing.raf", "good.raf"}, 0, missing},
-      {{"good.raf", "notes.txt"}, 1, not_raf},
-      {{"notes.txt", "good.raf"}, 0, not_raf},
-      {{"s9000.raf", "good.raf"}, 0, unsupported},
-      {{"good.raf", "s9000.raf"}, 1, unsupported},
-      {{"-i", "s9000.raf", "good.raf"},
-       0,
-       unsupported + "good.raf is a FUJIFILM FinePix S3Pro image.\n"},
-      {{"-i", "good.raf", "notes.txt"},
-       1,
-       "good.raf is a FUJIFILM FinePix S3Pro image.\n" + not_raf},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(command_line(c.args));
-    fs::remove(dir / "good.pgm");
-    const run_result r =
-        run_tesmor_keeping({good, dir / "notes.txt", dir / "s9000.raf"}, c.args, in_dir(dir));
-    EXPECT_EQ(r.exit_status, c.status);
-    EXPECT_EQ(r.err, c.err);
-    // Only the good file ever gets an output, and only when it is converted.
-    const bool converts = c.args[0] != "-i";
-    EXPECT_EQ(names_in(dir.path()).size(), converts ? 4u : 3u);
-    EXPECT_EQ(fs::exists(dir / "good.pgm"), converts);
-  }
-}
-
 // Under -c every image follows the one before with nothing between them, a failed file
 // adds nothing, and the verbose writing message names standard output.
 TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
@@ -304,7 +262,7 @@ TEST(FileLoopTest, StandardOutputCarriesEveryImageBackToBack) {
 
   run_result r =
       run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "missing.raf", "b.raf"}, in_dir(dir));
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "missing.raf: No such file or directory\n");
   EXPECT_TRUE(r.out == both) << "standard output holds " << r.out.size() << " bytes";
 

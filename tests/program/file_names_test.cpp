@@ -119,7 +119,7 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
       // Arguments keep their order; a pattern that matches nothing stays a name, and fails.
       {{"z.raf", "*.xyz", "DSCF001?.RAF"},
        lines({"z.raf"}) + "*.xyz" + no_file + lines({"DSCF0010.RAF"}),
-       0,
+       1,
        lines({"z.raf"}) + "*.xyz" + no_file + "DSCF001?.RAF" + no_file},
   };
   const bool windows = target() == target_system::windows;

@@ -1,9 +1,8 @@
 // Directory chains built to trap the scan: loops, positions outside the file, a directory
 // that claims more entries than the file holds, texts that lie outside the file. Each ends
-// at once with what was read before the trap.
+// with what was read before the trap; the work that the scan does on them is bounded in its
+// unit test (ScanTest), by what it read rather than by the time it took.
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 #include "process.hpp"
 #include "raf_builder.hpp"
@@ -83,7 +82,7 @@ const Case cases[] = {
      "x.raf: FUJIFILM  is not supported.\n"},
 };
 
-TEST(HostileChainTest, ScanEndsPromptlyWithWhatWasRead) {
+TEST(HostileChainTest, ScanEndsWithWhatWasRead) {
   for (const Case& c : cases) {
     for (const order o : {order::little, order::big}) {
       SCOPED_TRACE(std::string(c.what) + (o == order::little ? ", little-endian" : ", big-endian"));
@@ -91,12 +90,9 @@ TEST(HostileChainTest, ScanEndsPromptlyWithWhatWasRead) {
       write_file(dir / "x.raf", c.file(o));
       run_options options;
       options.working_directory = dir.path();
-      const auto start = std::chrono::steady_clock::now();
       const run_result r = run_tesmor_keeping({dir / "x.raf"}, {"-i", "x.raf"}, options);
-      const auto took = std::chrono::steady_clock::now() - start;
       EXPECT_EQ(r.err, c.message);
       EXPECT_EQ(r.exit_status, std::string(c.message).find("image.") != std::string::npos ? 0 : 1);
-      EXPECT_LT(took, std::chrono::seconds(2));
       EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"x.raf"}));
     }
   }

@@ -34,12 +34,14 @@ void write_good(const std::filesystem::path& path) {
                    }).bytes());
 }
 
-TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
+// An S3Pro file without one whole raw row behind its sample position ends before its image,
+// also under -i.
+TEST(ImageSizeTest, S3ProWithoutAWholeRawRowEndsEarly) {
   struct Case {
     const char* what;
     std::uint32_t data_offset;
     std::uintmax_t size;
-    bool supported;
+    bool whole_row;
   };
   const Case cases[] = {
       {"sample position before the start", 0x80000010u, 19456, false},
@@ -51,7 +53,7 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
       {"sample position behind the end", 20000, 19456, false},
       {"8704 bytes behind: one row", 512, 512 + 8704, true},
   };
-  const std::string refusal = "a.raf: FUJIFILM FinePix S3Pro is not supported.\n";
+  const std::string refusal = "a.raf: unexpected end of file.\n";
   for (const Case& c : cases) {
     std::vector<std::vector<std::string>> modes = {{"-i"}};
     for (const writer_option& row : writer_options) modes.push_back(writer_words(row));
@@ -68,8 +70,8 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowIsNotSupported) {
       const run_result r = run_tesmor_keeping({dir / "a.raf", dir / "b.raf"}, args, options);
       // Under -i no output appears under the default writer's name.
       const std::string ext = identify ? writer_options[0].extension : chosen_by(mode).extension;
-      EXPECT_EQ(r.exit_status, 0) << "the next file still converts";
-      if (!c.supported) {
+      EXPECT_EQ(r.exit_status, c.whole_row ? 0 : 1);
+      if (!c.whole_row) {
         EXPECT_EQ(r.err, refusal + (identify ? "b.raf is a FUJIFILM FinePix S5000 image.\n" : ""));
         EXPECT_FALSE(std::filesystem::exists(dir / ("a" + ext)));
       } else if (!identify) {
@@ -112,7 +114,7 @@ TEST(ImageSizeTest, SideBeyondTheFormatsLimitIsRefused) {
     const sparse_guard kept(dir / "tall.raf");
     const run_result r = run_tesmor(with_writer(c.row, {"-v", "tall.raf", "b.raf"}), options);
     const std::string ext = c.row.extension;
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, c.written ? 0 : 1);
     const std::string next =
         "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b" + ext + "...\n";
     if (c.written) {
@@ -151,7 +153,7 @@ TEST(ImageSizeTest, TiffFilesStayWithin4GiB) {
     args.insert(args.end(), c.writer.begin(), c.writer.end());
     args.insert(args.end(), {"tall.raf", "b.raf"});
     const run_result r = run_tesmor(args, options);
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);  // the refused file fails the run
     EXPECT_EQ(r.err,
               "tall.raf: image too large for a TIFF file.\n"
               "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b.tif...\n");

@@ -2,6 +2,8 @@
 // the file loop and the sample buffer of the Photoshop writer.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
@@ -33,7 +35,7 @@ TEST_F(MemoryLimitTest, RasterAllocationFailureEndsOnlyThatFile) {
     std::vector<std::string> files;
     int status;
   } cases[] = {
-      {{"big.raf", "small.raf"}, 0},
+      {{"big.raf", "small.raf"}, 1},
       {{"small.raf", "big.raf"}, 1},
       {{"big.raf", "big.raf"}, 1},
   };
@@ -58,7 +60,7 @@ TEST_F(MemoryLimitTest, RasterAllocationFailureEndsOnlyThatFile) {
   }
 }
 
-TEST_F(MemoryLimitTest, PsdBufferFailureLeavesTheHeaderAndGoesOn) {
+TEST_F(MemoryLimitTest, PsdBufferFailureLeavesNoOutputAndGoesOn) {
   // A raster of about 64 MiB fits under the limit; the Photoshop buffer of the same size
   // does not fit beside it.
   const std::uintmax_t size = 128 * mib + 4096;
@@ -72,15 +74,10 @@ TEST_F(MemoryLimitTest, PsdBufferFailureLeavesTheHeaderAndGoesOn) {
   const sparse_guard big_kept(dir / "big.raf");
   const run_result r =
       run_tesmor_keeping({dir / "small.raf"}, {"-3", "big.raf", "small.raf"}, options);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "big.raf: Out of memory in write_psd()\n");
-
-  // The header written before the allocation stays, and tells the raster's true size.
-  const std::vector<std::uint8_t> header = read_file(dir / "big.psd");
-  ASSERT_EQ(header.size(), 40u);
-  EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "8BPS");
-  const std::uint32_t height = be32_in(header, 14);
-  EXPECT_EQ(height, rows);
+  // Not even the header that was written before the allocation is left.
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.raf", "small.psd", "small.raf"}));
   EXPECT_EQ(std::filesystem::file_size(dir / "small.psd"), 40u + 2u * 2176u * 3u);
 }
 

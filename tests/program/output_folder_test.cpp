@@ -156,6 +156,26 @@ TEST(OutputFolderTest, OutputInTheFolderThatIsAnInputIsRefused) {
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"card/a.raf", "out/a.pgm"}));
 }
 
+// Two cards hold a DSCF0001.RAF each: into one folder the first card's image is written and
+// the second refused, naming both inputs, so that no image of the run replaces another.
+TEST(OutputFolderTest, SameNameFromTwoCardsKeepsTheFirstAndRefusesTheSecond) {
+  temp_dir dir;
+  const fs::path first = s3pro_file(dir / "card1/DCIM/DSCF0001.RAF");
+  const fs::path second = s3pro_file(dir / "card2/DCIM/DSCF0001.RAF", green_b);
+  fs::create_directories(dir / "out");
+  const run_result r = run_tesmor_keeping(
+      {first, second}, {"-T", "-o", "out", "card1/DCIM/DSCF0001.RAF", "card2/DCIM/DSCF0001.RAF"},
+      in_dir(dir));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "card2/DCIM/DSCF0001.RAF: refusing to overwrite out/DSCF0001.tif, written for "
+            "card1/DCIM/DSCF0001.RAF.\n");
+  const run_result own =
+      run_tesmor_keeping({first}, {"-T", "-c", "card1/DCIM/DSCF0001.RAF"}, in_dir(dir));
+  EXPECT_EQ(text_of(dir / "out/DSCF0001.tif"), own.out);
+  EXPECT_EQ(names_in(dir / "out"), std::set<std::string>{"DSCF0001.tif"});
+}
+
 // A memory card is read-only: beside the inputs nothing can be written, into a folder
 // elsewhere everything.
 TEST(OutputFolderTest, ReadOnlyCardConvertsIntoAFolder) {

@@ -70,7 +70,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
         height = kept / static_cast<std::size_t>(s3pro_raw_row_bytes);
         if (height == 0) {
           EXPECT_EQ(r.exit_status, 1);
-          EXPECT_EQ(r.err, "cut.raf: FUJIFILM FinePix S3Pro is not supported.\n");
+          EXPECT_EQ(r.err, "cut.raf: unexpected end of file.\n");
           EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"cut.raf"}));
           continue;
         }

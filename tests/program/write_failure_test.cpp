@@ -81,7 +81,7 @@ TEST_F(WriteFailureTest, LostIdentificationFailsTheFile) {
   }
 }
 
-TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
+TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsTheEarlierOutput) {
   // 64 KiB of space: the 16-bit image of 20 rows (87 KiB) does not fit. The inputs stay
   // outside; links to them inside give outputs on the small file system.
   const std::filesystem::path small = dir / "small";
@@ -90,26 +90,27 @@ TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsItsOutput) {
   const auto big = good_file("big.raf", 20);
   const auto next = good_file("next.raf", 2);
   std::filesystem::create_symlink(big, small / "big.raf");
+  const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  write_file(small / "big.pgm", earlier);
 
   run_options options;
   options.working_directory = dir.path();
   // The Windows program once took the reason from its C library, which keeps none for a
   // write that the system cut short, and said "Invalid argument" under wine.
   const std::string full = "small/big.pgm: No space left on device\n";
-  const run_result r =
-      run_tesmor_keeping({big, next}, {"-4", "small/big.raf", "next.raf"}, options);
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, full);
-  // The partial output stays in place; the next file converts in full.
-  EXPECT_TRUE(std::filesystem::exists(small / "big.pgm"));
-  EXPECT_LT(std::filesystem::file_size(small / "big.pgm"), 20u * 4352u);
-  EXPECT_EQ(std::filesystem::file_size(dir / "next.pgm"), 16u + 2u * 4352u);
-
-  // As the last file, the failure is the run's status.
-  const run_result last =
-      run_tesmor_keeping({big, next}, {"-4", "next.raf", "small/big.raf"}, options);
-  EXPECT_EQ(last.exit_status, 1);
-  EXPECT_EQ(last.err, full);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-4", "small/big.raf", "next.raf"},
+        std::vector<std::string>{"-4", "next.raf", "small/big.raf"}}) {
+    SCOPED_TRACE(command_line(args));
+    const run_result r = run_tesmor_keeping({big, next}, args, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, full);
+    // The earlier file of the name stays as it was, nothing else is left; the next file
+    // converts in full.
+    EXPECT_EQ(read_file(small / "big.pgm"), earlier);
+    EXPECT_EQ(names_in(small), (std::set<std::string>{"big.pgm", "big.raf"}));
+    EXPECT_EQ(std::filesystem::file_size(dir / "next.pgm"), 16u + 2u * 4352u);
+  }
 }
 
 // Standard output on a file system that fills up: each image fails with the system's reason,

@@ -33,7 +33,10 @@ outcome identify(input_state& in) {
 }
 
 std::string unsupported_format() { return "input.raf: unsupported file format.\n"; }
-std::string not_supported(const std::string& make, const std::string& model) {
+// The message shows the tabs and newlines of these texts as '?'.
+std::string not_supported(const std::string& make, std::string model) {
+  std::replace_if(
+      model.begin(), model.end(), [](char c) { return c == '\t' || c == '\n'; }, '?');
   return "input.raf: " + make + " " + model + " is not supported.\n";
 }
 
@@ -243,7 +246,7 @@ TEST(IdentifyTest, S3ProHeightCountsWholeRawRowsBehindTheSamplePosition) {
   // behind = file size - data_offset; the height is the whole 8704-byte rows in it.
   struct Case {
     std::int64_t behind;
-    std::int32_t height;  // -1: not supported
+    std::int32_t height;  // -1: the file ends before a whole raw row
   };
   const std::int64_t row = 8704;
   const Case cases[] = {
@@ -267,7 +270,7 @@ TEST(IdentifyTest, S3ProHeightCountsWholeRawRowsBehindTheSamplePosition) {
     const outcome r = identify(in);
     if (c.height < 0) {
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err, not_supported("FUJIFILM", "FinePix S3Pro"));
+      EXPECT_EQ(r.err, "input.raf: unexpected end of file.\n");
     } else {
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "");
@@ -288,7 +291,7 @@ TEST(IdentifyTest, S3ProSampleOffsetBeforeTheStartHoldsNoRows) {
     input_state in(byte_layout(order::big, f.bytes()).be32_at(100, offset).data);
     const outcome r = identify(in);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, not_supported("FUJIFILM", "FinePix S3Pro"));
+    EXPECT_EQ(r.err, "input.raf: unexpected end of file.\n");
   }
 }
 

@@ -66,8 +66,10 @@ class tiff_layout {
                                     static_cast<std::int32_t>(offset));
   }
 
-  // Runs the scan over the bytes laid out so far.
-  void scan(input_state& in) const { scan_tiff_directory(in.st, static_cast<std::int64_t>(base_)); }
+  // Runs the scan over the bytes laid out so far; gives its work.
+  scan_work scan(input_state& in) const {
+    return scan_tiff_directory(in.st, static_cast<std::int64_t>(base_));
+  }
 
   byte_layout bytes;
 
@@ -257,9 +259,12 @@ TEST(ScanTest, ChainThatLoopsOrLeavesTheFileStopsKeepingWhatWasRead) {
     const std::int64_t next = c.next == -1 ? length : c.next == -2 ? length - 1 : c.next;
     t.bytes.u32_at(10 + next_field, static_cast<std::uint32_t>(next));
     input_state in(t.bytes.data);
-    t.scan(in);
+    const scan_work work = t.scan(in);
     EXPECT_STREQ(in.st.make, "MAKE");
     EXPECT_STREQ(in.st.model, "B");
+    // Each directory once, each entry once: the work the file holds, not a second round.
+    EXPECT_EQ(work.directories, 3);
+    EXPECT_EQ(work.entries, 3);
   }
 }
 
@@ -289,9 +294,10 @@ TEST(ScanTest, DirectoryCutShortByTheEndKeepsTheEntriesBeforeIt) {
   t.bytes.u16_at(10 + 0x20, 1000);  // far more entries than the file holds
   t.bytes.resize(10 + 0x20 + 2 + 24);
   input_state in(t.bytes.data);
-  t.scan(in);
+  const scan_work work = t.scan(in);
   EXPECT_STREQ(in.st.make, "CUTMAKE");
   EXPECT_STREQ(in.st.model, "CUTMODEL");
+  EXPECT_LT(work.entries, 1000) << "the entries claimed past the end were read one by one";
 }
 
 TEST(ScanTest, HeaderBehindTheEndChangesOnlyTheOrder) {
@@ -320,8 +326,9 @@ TEST(ScanTest, ChainIsFollowedFor65536DirectoriesAndNoFurther) {
     t.directory(offset, {text_at(271, offset + 18)}, 0);
     t.text(offset + 18, std::string("DEEP\0", 5));
     input_state in(t.bytes.data);
-    t.scan(in);
+    const scan_work work = t.scan(in);
     EXPECT_STREQ(in.st.make, c.make);
+    EXPECT_EQ(work.directories, scan_limits::max_directories);
   }
 }
 
@@ -346,8 +353,10 @@ TEST(ScanTest, ScanEndsAfterAMillionEntries) {
     t.directory(small, {text_at(271, small + 18)}, 0);
     t.text(small + 18, std::string("FOUND\0", 6));
     input_state in(t.bytes.data);
-    t.scan(in);
+    const scan_work work = t.scan(in);
     EXPECT_STREQ(in.st.make, c.make);
+    EXPECT_LE(work.entries, scan_limits::max_entries);
+    EXPECT_EQ(work.entries, c.big_directories == 15 ? 15 * 65535 + 1 : scan_limits::max_entries);
   }
 }
 

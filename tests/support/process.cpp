@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -92,6 +94,9 @@ std::optional<std::string> missing(facility f) {
     case facility::program_name:
       if (launched) return "the launcher, not the test, gives the program its argument 0";
       break;
+    case facility::signals:
+      if (windows) return "Windows has neither POSIX signals nor limits on file sizes";
+      break;
     case facility::closed_descriptors:
       if (windows) return "wine puts its own pipes on closed descriptors before the program starts";
       if (launched && std::filesystem::path(launcher_words()[0]).filename() == "valgrind") {
@@ -169,6 +174,48 @@ void drain(int out_fd, int err_fd, run_result& result) {
   }
 }
 
+// Fills the pipe but for room bytes; gives the bytes written. A pipe holds pages, and a short
+// write joins the last page where it fits: so every page but the last is filled whole, and
+// the last one but for room.
+std::size_t fill_pipe(int fd, std::size_t room) {
+  constexpr std::size_t page = 4096;
+  const int capacity = fcntl(fd, F_GETPIPE_SZ);
+  if (capacity <= 0 || room >= page) throw std::runtime_error("cannot fill the pipe");
+  const std::string block(page, '#');
+  std::size_t written = 0;
+  for (std::size_t left = static_cast<std::size_t>(capacity) - room; left > 0;) {
+    const ssize_t n = write(fd, block.data(), std::min(left, page));
+    if (n <= 0) throw std::runtime_error("cannot fill the pipe");
+    written += static_cast<std::size_t>(n);
+    left -= static_cast<std::size_t>(n);
+  }
+  return written;
+}
+
+// The files below dir with their sizes.
+std::map<std::string, std::uintmax_t> sizes_in(const std::filesystem::path& dir) {
+  std::map<std::string, std::uintmax_t> sizes;
+  for (const std::string& name : names_in(dir)) {
+    std::error_code gone;
+    sizes[name] = std::filesystem::file_size(dir / name, gone);
+  }
+  return sizes;
+}
+
+// Waits until a file below dir is new or has changed its size, or the child has ended.
+void wait_for_a_new_file(const std::filesystem::path& dir,
+                         const std::map<std::string, std::uintmax_t>& before, pid_t pid) {
+  for (;;) {
+    if (sizes_in(dir) != before) return;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
 }  // namespace
 
 run_result run_tesmor(const std::vector<std::string>& args, const run_options& options) {
@@ -217,6 +264,12 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     throw std::runtime_error("pipe");
   }
 
+  const std::size_t filler =
+      options.signal_while_writing != 0 ? fill_pipe(err_pipe[1], options.stderr_room) : 0;
+  const std::map<std::string, std::uintmax_t> files_before =
+      options.signal_while_writing != 0 ? sizes_in(options.working_directory)
+                                        : std::map<std::string, std::uintmax_t>{};
+
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -227,7 +280,8 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
       case run_options::stdout_kind::closed_pipe: dup2(out_pipe[1], STDOUT_FILENO); break;
       case run_options::stdout_kind::terminal: dup2(terminal_slave, STDOUT_FILENO); break;
       case run_options::stdout_kind::path: {
-        const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int mode = options.stdout_appends ? O_APPEND : O_TRUNC;
+        const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | mode, 0644);
         dup2(fd, STDOUT_FILENO);
         break;
       }
@@ -241,10 +295,14 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     for (const int fd : options.closed_descriptors) close(fd);
     if (chdir(options.working_directory.c_str()) != 0) _exit(126);
-    if (options.address_space_limit) {
-      const rlimit limit{*options.address_space_limit, *options.address_space_limit};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    const auto limit = [](int resource, const std::optional<unsigned long long>& bytes) {
+      if (!bytes) return;
+      const rlimit value{*bytes, *bytes};
+      setrlimit(resource, &value);
+    };
+    limit(RLIMIT_AS, options.address_space_limit);
+    limit(RLIMIT_FSIZE, options.file_size_limit);
+    limit(RLIMIT_STACK, options.stack_limit);
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);
@@ -255,7 +313,12 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
   if (out_pipe[1] >= 0) close(out_pipe[1]);
   if (terminal_slave >= 0) close(terminal_slave);
   run_result result;
+  if (options.signal_while_writing != 0) {
+    wait_for_a_new_file(options.working_directory, files_before, pid);
+    kill(pid, options.signal_while_writing);
+  }
   drain(out_pipe[0], err_pipe[0], result);
+  result.err.erase(0, std::min(filler, result.err.size()));
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }

@@ -35,6 +35,18 @@ struct run_options {
   bool ignore_sigpipe = false;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
   std::optional<unsigned long long> address_space_limit;
+  // A limit on the size of a file that the child writes (RLIMIT_FSIZE), and on its stack
+  // (RLIMIT_STACK), in bytes.
+  std::optional<unsigned long long> file_size_limit;
+  std::optional<unsigned long long> stack_limit;
+  // The stdout path is opened for appending, as ">>" opens it, instead of emptied.
+  bool stdout_appends = false;
+  // Sends this signal once the child has begun a file in its working folder, while a message
+  // waits on a standard error that had room for stderr_room bytes (less than 4096) only: so
+  // the signal comes while that file is being written when the file is begun after those
+  // bytes and before the next message. What filled standard error is not in run_result::err.
+  int signal_while_writing = 0;
+  std::size_t stderr_room = 0;
   // Start the child with an empty argument list, not even a program name.
   bool empty_argv = false;
   // The child's argument 0; the binary's path when empty.
@@ -61,6 +73,7 @@ target_system target();
 // What some end-to-end tests need of the binary's platform beyond files, pipes and statuses.
 enum class facility {
   full_device,          // /dev/full as standard output, on which every write fails
+  signals,              // POSIX signals, and limits on file sizes and the stack
   address_space_limit,  // RLIMIT_AS set before the start limits the program itself
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB

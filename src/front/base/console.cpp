@@ -7,6 +7,33 @@
 
 namespace tesmor {
 
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The second byte of a UTF-8 C1 control after its 0xC2.
+bool is_c1_continuation(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
+}  // namespace
+
+std::string shown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC2 && i + 1 < text.size() &&
+        is_c1_continuation(static_cast<unsigned char>(text[i + 1]))) {
+      out += '?';
+      ++i;
+    } else {
+      out += is_control(c) ? '?' : text[i];
+    }
+  }
+  return out;
+}
+
+char shown(char c) { return is_control(static_cast<unsigned char>(c)) ? '?' : c; }
+
 bool print_message(const char* format, ...) {
   // A message fits here but for a long file name. This report may follow a failed
   // allocation, so the heap is used only when the text needs it.

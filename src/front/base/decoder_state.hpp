@@ -37,6 +37,9 @@ struct decoder_state {
   // Memory for a writer's own buffer (the PSD writer's document), lent for the file by
   // whoever keeps it from file to file; null: the writer takes memory of its own.
   kept_buffer* writer_memory = nullptr;
+  // Memory for the block that a loader gathers raw rows in and a writer fills its output in
+  // (block_bytes), lent for the file in the same way: so large a block is no stack's to hold.
+  kept_buffer* block_memory = nullptr;
 
   std::size_t sample_count() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -48,9 +51,14 @@ struct out_of_memory_error {};
 
 // Where an allocation failed, as the out-of-memory report names it.
 namespace out_of_memory_in {
-constexpr const char* main = "main()";  // the raster and the output name
+constexpr const char* main = "main()";  // the raster, the output name and the blocks
 constexpr const char* write_psd = "write_psd()";
 }  // namespace out_of_memory_in
+
+// The block memory of a loader or a writer, of block_bytes: the record's, or own when the
+// record lends none. A failed allocation is reported in the place and abandons the file.
+inline constexpr std::size_t block_bytes = std::size_t{1} << 18;
+void* block_memory(decoder_state& st, kept_buffer& own, const char* place);
 
 // Reports a failed allocation of the current file, "name: Out of memory in place", and
 // abandons that file; a non-null allocation result returns at once.

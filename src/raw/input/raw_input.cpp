@@ -20,6 +20,13 @@ void raw_input::close() noexcept {
   window_end_ = window_start_;
 }
 
+std::size_t raw_input::read_at_position(void* out, std::size_t n) {
+  int error = 0;
+  const std::size_t got = system_file::read_at(file_, out, n, position_, error);
+  if (read_error_ == 0) read_error_ = error;
+  return got;
+}
+
 std::size_t raw_input::available(std::size_t n) const {
   if (position_ < 0 || position_ >= size_) return 0;
   return static_cast<std::size_t>(
@@ -29,7 +36,7 @@ std::size_t raw_input::available(std::size_t n) const {
 int raw_input::get_through_window() {
   const std::size_t n = available(window_size);
   if (n == 0) return -1;
-  const std::size_t got = system_file::read_at(file_, window_, n, position_);
+  const std::size_t got = read_at_position(window_, n);
   window_start_ = position_;
   window_end_ = position_ + static_cast<std::int64_t>(got);
   if (got == 0) return -1;
@@ -46,7 +53,7 @@ std::size_t raw_input::read(void* out, std::size_t n) {
   // Only what the file holds is asked for.
   const std::size_t allowed = available(n);
   if (allowed == 0) return 0;
-  const std::size_t got = system_file::read_at(file_, out, allowed, position_);
+  const std::size_t got = read_at_position(out, allowed);
   position_ += static_cast<std::int64_t>(got);
   return got;
 }

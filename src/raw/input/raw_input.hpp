@@ -47,9 +47,14 @@ class raw_input {
   // Raised when a read of samples found fewer than it asked for; stays raised.
   bool samples_missing() const { return samples_missing_; }
   void note_samples_missing() { samples_missing_ = true; }
+  // The system's error number of the first read that failed for another reason than the end
+  // of the file; 0 when none did.
+  int read_error() const { return read_error_; }
 
  private:
   int get_through_window();
+  // Reads n bytes at the position without moving it, noting a failed read's reason.
+  std::size_t read_at_position(void* out, std::size_t n);
   // Returns the bytes the file holds from the position on, at most n.
   std::size_t available(std::size_t n) const;
 
@@ -59,6 +64,7 @@ class raw_input {
   system_file::identity identity_;
   std::int64_t position_ = 0;
   bool samples_missing_ = false;
+  int read_error_ = 0;
 
   // The small reads of identification go through a window of the file.
   static constexpr std::size_t window_size = 4096;

@@ -32,7 +32,8 @@ struct opened {
   identity id;
 };
 
-// Opens name, exactly as given, for reading.
+// Opens name, exactly as given, for reading, without waiting for a writer where it is a FIFO.
+// A folder is refused with EISDIR.
 opened open_for_reading(const char* name);
 void close(handle file) noexcept;
 
@@ -40,7 +41,7 @@ void close(handle file) noexcept;
 identity identity_of(const char* name);
 
 // Reads size bytes at position into data; returns the bytes delivered, which are fewer only at
-// the end of the file or when the read failed.
-std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position);
+// the end of the file or when the read failed, and then error holds the system's error number.
+std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position, int& error);
 
 }  // namespace tesmor::system_file

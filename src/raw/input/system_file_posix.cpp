@@ -22,13 +22,19 @@ identity identity_from(const struct stat& info) {
 
 opened open_for_reading(const char* name) {
   opened result;
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  // A FIFO without a writer would hold the run up: it opens at once, and reads as empty.
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.error = errno;
     return result;
   }
-  result.file = fd;
   struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    result.error = EISDIR;
+    return result;
+  }
+  result.file = fd;
   if (fstat(fd, &info) == 0) {
     result.size = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
     result.id = identity_from(info);
@@ -46,13 +52,14 @@ identity identity_of(const char* name) {
   return identity_from(info);
 }
 
-std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position) {
+std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position, int& error) {
   auto* at = static_cast<unsigned char*>(data);
   std::size_t delivered = 0;
   while (delivered < size) {
     const ssize_t got = pread(descriptor(file), at + delivered, size - delivered,
                               static_cast<off_t>(position + static_cast<std::int64_t>(delivered)));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
     if (got <= 0) break;  // the end of the file, or a read that failed
     delivered += static_cast<std::size_t>(got);
   }

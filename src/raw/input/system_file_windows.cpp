@@ -25,7 +25,7 @@ identity identity_from(HANDLE h) {
 opened open_for_reading(const char* name) {
   opened result;
   const std::wstring wide = wide_name(name);
-  // Folders open too, as they do elsewhere, and then hold nothing to read.
+  // Folders open too, and are then refused as elsewhere.
   const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -33,8 +33,14 @@ opened open_for_reading(const char* name) {
     result.error = error_number_of(GetLastError());
     return result;
   }
-  result.file = reinterpret_cast<handle>(h);
   BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(h);
+    result.error = EISDIR;
+    return result;
+  }
+  result.file = reinterpret_cast<handle>(h);
   LARGE_INTEGER size;
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileSizeEx(h, &size)) {
@@ -59,7 +65,7 @@ identity identity_of(const char* name) {
   return id;
 }
 
-std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position) {
+std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t position, int& error) {
   auto* at = static_cast<unsigned char*>(data);
   std::size_t delivered = 0;
   while (delivered < size) {
@@ -69,7 +75,11 @@ std::size_t read_at(handle file, void* data, std::size_t size, std::int64_t posi
     const std::size_t left = size - delivered;
     const DWORD ask = left > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(left);
     DWORD got = 0;
-    if (!ReadFile(native(file), at + delivered, ask, &got, &where) || got == 0) break;
+    if (!ReadFile(native(file), at + delivered, ask, &got, &where)) {
+      if (GetLastError() != ERROR_HANDLE_EOF) error = error_number_of(GetLastError());
+      break;
+    }
+    if (got == 0) break;
     delivered += got;
     position += got;
   }

@@ -1,0 +1,81 @@
+#include "front/whole_output.hpp"
+
+#include <atomic>
+#include <cerrno>
+
+#include "front/output_names.hpp"
+#include "front/system_io.hpp"
+#include "front/temporary_outputs.hpp"
+
+namespace tesmor {
+
+namespace {
+
+// Tells apart the temporary files of one process, whichever thread makes them.
+std::atomic<unsigned> temporaries_made{0};
+
+// A new name in the folder of name, hidden where a leading '.' hides it, which says whose it is.
+std::string temporary_name_for(const std::string& name) {
+  std::string temporary(folder_part_of(name));
+  temporary += ".tesmor-";
+  temporary += std::to_string(system_io::process_id());
+  temporary += '-';
+  temporary += std::to_string(temporaries_made.fetch_add(1));
+  temporary += ".tmp";
+  return temporary;
+}
+
+}  // namespace
+
+whole_output::whole_output(const std::string& name) : name_(name) {
+  error_ = system_io::replaceable(name.c_str());
+  if (error_ != 0) return;
+  // The name is noted before the file is made, so that no signal finds a file it does not
+  // know of. A file that has the name already is a leftover of a process that had this
+  // number before, and is passed by.
+  constexpr int attempts = 100;
+  for (int i = 0; i < attempts; ++i) {
+    temporary_ = temporary_name_for(name);
+    slot_ = temporary_outputs::note(temporary_.c_str());
+    stream_ = system_io::create_new(temporary_.c_str());
+    if (stream_ != nullptr) {
+      error_ = 0;
+      return;
+    }
+    error_ = errno;
+    temporary_outputs::forget(slot_);
+    slot_ = -1;
+    if (error_ != EEXIST) break;
+  }
+  temporary_.clear();  // not made here: not this conversion's to remove
+}
+
+whole_output::~whole_output() { remove(); }
+
+int whole_output::finish() {
+  identity_ = system_io::identity_of(stream_);
+  errno = 0;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  int error = closed ? 0 : (errno != 0 ? errno : EIO);
+  if (error == 0 && !system_io::rename_over(temporary_.c_str(), name_.c_str())) error = errno;
+  if (error != 0) {
+    remove();
+    return error;
+  }
+  temporary_outputs::forget(slot_);
+  slot_ = -1;
+  temporary_.clear();
+  return 0;
+}
+
+void whole_output::remove() noexcept {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!temporary_.empty()) system_io::remove_file(temporary_.c_str());
+  temporary_outputs::forget(slot_);  // before the name changes: a handler may be reading it
+  slot_ = -1;
+  temporary_.clear();
+}
+
+}  // namespace tesmor

@@ -1,0 +1,43 @@
+// An output file that takes its name only when it is whole: the image goes into a new
+// temporary file in the output's folder, which is renamed over the name once it was written
+// and closed, and removed on every other way out, so that the file that had the name before
+// stays as it was. Whatever the name leads to (a link, a FIFO, a file with other names) is
+// replaced, never written through.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "raw/input/system_file.hpp"
+
+namespace tesmor {
+
+class whole_output {
+ public:
+  // Creates the temporary file for name; when that fails, stream() is null and error() holds
+  // the reason, as an open of name for writing would give it.
+  explicit whole_output(const std::string& name);
+  ~whole_output();  // removes the temporary file unless it has taken the name
+  whole_output(const whole_output&) = delete;
+  whole_output& operator=(const whole_output&) = delete;
+
+  std::FILE* stream() const { return stream_; }
+  int error() const { return error_; }
+  // Closes the file and gives it the name. Returns 0, or the error number of the close or the
+  // rename, and then the temporary file is gone.
+  int finish();
+  // The identity of the file that has the name now, after finish.
+  const system_file::identity& identity() const { return identity_; }
+
+ private:
+  void remove() noexcept;
+
+  std::string name_;
+  std::string temporary_;
+  std::FILE* stream_ = nullptr;
+  int error_ = 0;
+  int slot_ = -1;
+  system_file::identity identity_;
+};
+
+}  // namespace tesmor

@@ -1,0 +1,65 @@
+// Limits of the surroundings that end no run by a crash: a small stack holds every loader and
+// writer, and a run whose own memory (the list of names, the set of inputs) cannot be had
+// ends with one line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "raf_builder.hpp"
+#include "sandbox.hpp"
+
+namespace tesmor::fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RunLimitsTest, EveryLoaderAndWriterWorksOnA256KiBStack) {
+  if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
+  if (address_sanitized) GTEST_SKIP() << "AddressSanitizer's frames are larger by design";
+  temp_dir dir;
+  std::vector<fs::path> inputs;
+  for (const char* model : {"FinePixS2Pro", "FinePix S3Pro", "FinePix S5000", "FinePix F700"}) {
+    const fs::path input = dir / (std::string(model) + ".raf");
+    write_file(input, camera_file(
+                          shape_named(model), order::little,
+                          [](int r, int c) { return static_cast<std::uint16_t>(r * 7 + c); }, 40)
+                          .bytes());
+    inputs.push_back(input);
+  }
+  run_options options;
+  options.working_directory = dir.path();
+  options.stack_limit = 256 * 1024;
+  for (const char* writer : {"-2", "-3", "-4"}) {
+    SCOPED_TRACE(writer);
+    std::vector<std::string> args = {writer};
+    for (const fs::path& input : inputs) args.push_back(input.filename().string());
+    const run_result r = run_tesmor_keeping(inputs, args, options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(RunLimitsTest, RunOutOfMemoryForItsNamesEndsWithOneLine) {
+  if (address_sanitized) GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
+  if (const auto why = missing(facility::address_space_limit)) GTEST_SKIP() << *why;
+  std::vector<std::string> names;
+  for (int i = 0; i < 100000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%05d.raf", i);
+    names.emplace_back(name);
+  }
+  temp_dir dir;
+  run_options options;
+  options.working_directory = dir.path();
+  options.address_space_limit = 4ull << 20;
+  const run_result r = run_tesmor(names, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "Out of memory in main()\n");
+}
+
+}  // namespace
+}  // namespace tesmor::fixtures
