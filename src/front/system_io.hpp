@@ -48,4 +48,7 @@ unsigned long process_id();
 // does instead of ending the run.
 void remove_temporary_outputs_on_signals();
 
+// Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
+int folder_error(const char* name);
+
 }  // namespace tesmor::system_io

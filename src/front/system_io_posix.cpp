@@ -108,4 +108,10 @@ void remove_temporary_outputs_on_signals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+int folder_error(const char* name) {
+  struct stat info {};
+  if (stat(name, &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
 }  // namespace tesmor::system_io
