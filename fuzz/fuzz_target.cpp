@@ -67,16 +67,19 @@ float brightness_for(std::uint8_t pick) {
   }
 }
 
-// The options that the command line would have set: the writer's letter and -v.
+// The options that the command line would have set: the writer's letter, -T for a TIFF row,
+// and -v. They must choose the row.
 void choose(tesmor::decoder_state& st, tesmor::run_settings& run, std::uint8_t pick,
             const tesmor::writer_option& writer) {
   const char letter[] = {'-', writer.letter, '\0'};
-  const char* argv[4] = {"tesmor", letter};
+  const char* argv[5] = {"tesmor", letter};
   int argc = 2;
+  if (writer.tiff) argv[argc++] = "-T";
   if ((pick >> 5) == 7) argv[argc++] = "-v";
   argv[argc++] = "fuzz.raf";
   int first_file = 0;
   tesmor::read_options(argc, argv, st, run, first_file);
+  if (run.output != &writer) std::abort();
   st.brightness = brightness_for(pick);
 }
 

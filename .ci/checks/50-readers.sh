@@ -4,6 +4,8 @@
 #   8-bit PGM   Netpbm (pamfile, pamtopnm -plain) and ImageMagick (identify, convert gray:)
 #   16-bit PGM  Netpbm and ImageMagick
 #   16-bit PSD  ImageMagick and ag-psd (node, tests/readers/read_psd.js)
+#   8- and 16-bit TIFF  libtiff (tiffinfo, which must not warn), ImageMagick and PIL (Debian's
+#               python3, tests/readers/read_tiff.py), the Make and Model tags too
 # and the -c output of each kind piped straight into a reader.
 # The program and the fixture writer come from the readers build preset, in the default
 # preset's build/ (the fixture writer is built with the tests, so it needs GoogleTest).
@@ -13,7 +15,8 @@ source .ci/lib.sh
 root=$PWD
 build=$root/build
 
-ci_install "${ci_build_packages[@]}" libgtest-dev netpbm imagemagick nodejs
+ci_install "${ci_build_packages[@]}" libgtest-dev netpbm imagemagick nodejs libtiff-tools \
+  python3 python3-pil xxd
 # Some nodejs builds bring npm along; Debian's own comes as a package of its own.
 command -v npm >/dev/null || ci_install npm
 
@@ -57,6 +60,24 @@ netpbm_header() { pamfile "$@" | cut -f2- | tr -s ' '; }
 magick_header() { identify -format '%m %w %h %z %[colorspace]\n' "$@"; }
 magick_gray8() { convert "$@" -depth 8 gray:- | od -An -v -tu1 -w1 | tr -d ' '; }
 magick_gray16() { convert "$@" -depth 16 -endian MSB gray:- | od -An -v -tu2 -w2 --endian=big | tr -d ' '; }
+magick_camera() { identify -format '%[tiff:make]|%[tiff:model]\n' "$@"; }
+# tiffinfo's fields that describe the image and the camera, one line; its warnings go to
+# tiffinfo.err.
+libtiff_header() {
+  tiffinfo "$1" 2>tiffinfo.err |
+    sed -n 's/^ *//; /^Image Width\|^Bits\/Sample\|^Photometric\|^Samples\/Pixel\|^Make\|^Model/p' |
+    paste -sd';'
+}
+# The samples of the strip as libtiff decodes them, in the host's byte order, one a line.
+libtiff_pixels() {
+  local bytes=$2
+  tiffinfo -d "$1" 2>/dev/null | sed -n '/^Strip 0:/,$p' | tail -n +2 | xxd -r -p |
+    od -An -v -tu"$bytes" -w"$bytes" | tr -d ' '
+}
+# Debian's python3, whose PIL python3-pil installs.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+pil_read() { "$python" "$root/tests/readers/read_tiff.py" "$@"; }
 
 items < levels-8bit.pgm > levels8.items
 pixels_of levels-8bit.pgm > levels8.pixels
@@ -67,6 +88,8 @@ pixels_of values-16bit.pgm > values16.pixels
 "$tesmor" -4 values.raf
 mv values.pgm values16.pgm
 "$tesmor" -3 values.raf
+"$tesmor" -T levels.raf
+"$tesmor" -4 -T values.raf
 
 echo "-- 8-bit PGM"
 says "pamfile" "PGM raw, 2176 by 4 maxval 255" "$(netpbm_header levels.pgm)"
@@ -93,6 +116,29 @@ says "ag-psd width height depth mode" "2176 3 16 1" "$(head -n 1 agpsd.out)"
 tail -n +2 agpsd.out > agpsd.pixels
 same "ag-psd pixels" values16.pixels agpsd.pixels
 
+# Both TIFFs name the camera that the fixtures are made as.
+camera="FUJIFILM|FinePix S3Pro"
+tiff_fields() {
+  echo "Image Width: 2176 Image Length: $1;Bits/Sample: $2;Photometric Interpretation: min-is-black;Samples/Pixel: 1;Make: FUJIFILM;Model: FinePix S3Pro"
+}
+for tiff in "levels.tif 4 8 levels8.pixels" "values.tif 3 16 values16.pixels"; do
+  read -r name rows bits expected <<<"$tiff"
+  echo "-- $bits-bit TIFF"
+  says "tiffinfo" "$(tiff_fields "$rows" "$bits")" "$(libtiff_header "$name")"
+  says "tiffinfo warnings" "" "$(cat tiffinfo.err)"
+  libtiff_pixels "$name" $((bits / 8)) > libtiff.out
+  same "tiffinfo -d strip" "$expected" libtiff.out
+  says "identify" "TIFF 2176 $rows $bits Gray" "$(magick_header "$name")"
+  says "identify tiff:make|tiff:model" "$camera" "$(magick_camera "$name")"
+  "magick_gray$bits" "$name" > magick.out
+  same "convert -depth $bits gray:" "$expected" magick.out
+  pil_read "$name" > pil.out
+  says "PIL width height bits" "2176 $rows $bits" "$(head -n 1 pil.out)"
+  says "PIL Make|Model" "$camera" "$(sed -n '2,3p' pil.out | paste -sd'|')"
+  tail -n +4 pil.out > pil.pixels
+  same "PIL pixels" "$expected" pil.pixels
+done
+
 echo "-- standard output into a reader"
 "$tesmor" -c levels.raf | pamtopnm -plain | items > pipe.out
 same "tesmor -c | pamtopnm -plain" levels8.items pipe.out
@@ -102,6 +148,10 @@ same "tesmor -4 -c | convert pgm:- gray:" values16.pixels pipe.out
 same "tesmor -3 -c | ag-psd" values16.pixels pipe.out
 "$tesmor" -3 -c values.raf | magick_gray16 psd:- > pipe.out
 same "tesmor -3 -c | convert psd:- gray:" values16.pixels pipe.out
+"$tesmor" -T -c levels.raf | pil_read - | tail -n +4 > pipe.out
+same "tesmor -T -c | PIL" levels8.pixels pipe.out
+"$tesmor" -4 -T -c values.raf | magick_gray16 tiff:- > pipe.out
+same "tesmor -4 -T -c | convert tiff:- gray:" values16.pixels pipe.out
 # Images of several files follow each other on standard output as a Netpbm stream.
 says "tesmor -c two files | pamfile -allimages" \
   "PGM raw, 2176 by 3 maxval 65535 PGM raw, 2176 by 4 maxval 65535" \

@@ -119,7 +119,7 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
     if (!flush_output(run.output_stream, run.output_stream_name)) status = 1;
     return status;
   }
-  const std::string output_name = output_name_for(name, "", run.output->extension);
+  const std::string output_name = output_name_for(name, run.output_folder, run.output->extension);
   if (!may_write_to_file(st, run.files, input_id, output_name)) return 1;
   return write_to_file(st, run, output_name, input_id) != 0 ? 1 : status;
 }

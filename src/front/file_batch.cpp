@@ -47,12 +47,12 @@ std::string meeting_key(const std::string& name) {
 using earlier_files = std::array<std::size_t, 2>;
 
 std::vector<earlier_files> files_to_wait_for(const std::vector<std::string>& names,
-                                             const char* extension) {
+                                             const char* folder, const char* extension) {
   std::vector<earlier_files> waits(names.size());
   std::unordered_map<std::string, std::size_t> last_with_key;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::array<std::string, 2> keys = {meeting_key(names[i]),
-                                             meeting_key(output_name_for(names[i], "", extension))};
+    const std::array<std::string, 2> keys = {
+        meeting_key(names[i]), meeting_key(output_name_for(names[i], folder, extension))};
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const auto [at, added] = last_with_key.try_emplace(keys[k], i);
       waits[i][k] = at->second;
@@ -78,7 +78,7 @@ class batch {
       : configured_(configured),
         run_(run),
         names_(names),
-        waits_(files_to_wait_for(names, run.output->extension)),
+        waits_(files_to_wait_for(names, run.output_folder, run.output->extension)),
         outcomes_(names.size()) {}
 
   // Converts files until none is left, with a record and memory of its own.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "front/base/console.hpp"
 
@@ -11,25 +12,50 @@ namespace tesmor::front_messages {
 
 namespace {
 
-// The usage text, one entry a line; line 5 names the program.
-constexpr const char* usage_before_name[] = {
-    "",
-    "Tesmor channel output",
-    "by the Tesmor developers",
-    "",
+// The usage text, one entry a line; the Usage line names the program in place of its %s.
+// --help prints the lines marked for it too, before the closing empty line.
+struct usage_line {
+  const char* text;
+  bool help_only = false;
 };
-constexpr const char* usage_after_name[] = {
-    "",
-    "Valid options:",
-    "-i        Identify files but don't decode them",
-    "-c        Write to standard output",
-    "-v        Print verbose messages while decoding",
-    "-b <num>  Set brightness (1.0 by default)",
-    "-2        Write  8-bit PGM (default)",
-    "-3        Write 16-bit PSD (Adobe Photoshop)",
-    "-4        Write 16-bit PGM",
-    "",
+constexpr usage_line usage_lines[] = {
+    {""},
+    {"Tesmor channel output"},
+    {"by the Tesmor developers"},
+    {""},
+    {"Usage:  %s [options] file1 file2 ..."},
+    {""},
+    {"Valid options:"},
+    {"-i        Identify files but don't decode them"},
+    {"-c        Write to standard output"},
+    {"-v        Print verbose messages while decoding"},
+    {"-b <num>  Set brightness (1.0 by default)"},
+    {"-2        Write  8-bit PGM (default)"},
+    {"-3        Write 16-bit PSD (Adobe Photoshop)"},
+    {"-4        Write 16-bit PGM"},
+    {"-T        Write TIFF instead of PGM", true},
+    {"-o <dir>  Write the images into <dir>", true},
+    {"-j <num>  Convert <num> files at a time (0: one per core)", true},
+    {"--help    Print this text", true},
+    {"--version Print the version", true},
+    {"--        End the options", true},
+    {""},
 };
+
+// Returns the usage text, with the --help lines when asked for.
+std::string usage_text(const char* program_name, bool help) {
+  std::string text;
+  for (const usage_line& line : usage_lines) {
+    if (line.help_only && !help) continue;
+    std::string_view rest = line.text;
+    if (const std::size_t name_at = rest.find("%s"); name_at != std::string_view::npos) {
+      ((text += rest.substr(0, name_at)) += shown(program_name));
+      rest.remove_prefix(name_at + 2);
+    }
+    (text += rest) += '\n';
+  }
+  return text;
+}
 
 // The system's reasons for a failure, worded as Linux words them, so that a message reads
 // the same on every system: Windows' C library words some differently ("Filename too long")
@@ -66,18 +92,11 @@ const char* error_text(int error_number) {
   return std::strerror(error_number);
 }
 
-void usage(std::FILE* to, const char* program_name) {
-  std::string text;
-  for (const char* line : usage_before_name) (text += line) += '\n';
-  ((text += "Usage:  ") += shown(program_name)) += " [options] file1 file2 ...\n";
-  for (const char* line : usage_after_name) (text += line) += '\n';
-  // On standard error it is a message like any other; --help puts it on standard output.
-  if (to == stderr) {
-    print_message("%s", text.c_str());
-  } else {
-    std::fputs(text.c_str(), to);
-  }
+void usage(const char* program_name) {
+  print_message("%s", usage_text(program_name, false).c_str());
 }
+
+void help(const char* program_name) { std::fputs(usage_text(program_name, true).c_str(), stdout); }
 
 // The build gives the project's version, so that it is written in one place.
 void version() { std::fputs("tesmor " TESMOR_VERSION "\n", stdout); }
@@ -85,6 +104,8 @@ void version() { std::fputs("tesmor " TESMOR_VERSION "\n", stdout); }
 void requires_numeric_argument(char letter) {
   print_message("\"-%c\" requires a numeric argument.\n", letter);
 }
+
+void requires_folder() { print_message("\"-o\" requires a folder.\n"); }
 
 void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", shown(letter)); }
 

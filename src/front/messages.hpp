@@ -8,11 +8,13 @@
 
 namespace tesmor::front_messages {
 
-// The usage text: on standard error for a command line without arguments, on standard
-// output for --help.
-void usage(std::FILE* to, const char* program_name);
+// The usage text, on standard error for a command line without arguments.
+void usage(const char* program_name);
+// The usage text with every option, on standard output for --help.
+void help(const char* program_name);
 void version();  // "tesmor VERSION", on standard output
 void requires_numeric_argument(char letter);
+void requires_folder();  // -o without one
 void unknown_option(char letter);
 void unknown_option_dash();  // a lone "-"
 void no_files();

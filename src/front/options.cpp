@@ -63,21 +63,17 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   const bool named = argc >= 1 && argv[0] != nullptr && argv[0][0] != '\0';
   const char* const program_name = named ? argv[0] : default_program_name;
   if (argc <= 1) {
-    front_messages::usage(stderr, program_name);
+    front_messages::usage(program_name);
     return early_exit{1};
   }
-  const auto choose = [&](const writer_option& option) {
-    st.writer = option.writer;
-    run.output = &option;
-  };
-  choose(writer_options[0]);
+  // The last writer letter decides, and -T, wherever it stands, its TIFF row where it has one.
+  char writer_letter = writer_options[0].letter;
+  bool tiff = false;
   // Past the last argument every look finds an empty text, which is neither an option
   // nor a number.
   const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
 
-  const auto help = [&] {
-    return answer(run, [&] { front_messages::usage(stdout, program_name); });
-  };
+  const auto help = [&] { return answer(run, [&] { front_messages::help(program_name); }); };
 
   int cursor = 1;
   while (arg(cursor)[0] == '-' || system_io::asks_for_help(arg(cursor))) {
@@ -108,22 +104,30 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
       ++cursor;
       continue;
     }
+    if (letter == 'o') {  // takes the next argument, whatever it is
+      if (arg(cursor)[0] == '\0') {
+        front_messages::requires_folder();
+        return early_exit{1};
+      }
+      run.output_folder = arg(cursor);
+      ++cursor;
+      continue;
+    }
     switch (letter) {
       case 'i': run.identify_only = true; continue;
       case 'c': run.output_stream = stdout; continue;
       case 'v': st.verbose = true; continue;
+      case 'T': tiff = true; continue;
       default: break;
     }
-    const writer_option* chosen = nullptr;
-    for (const writer_option& option : writer_options) {
-      if (option.letter == letter) chosen = &option;
-    }
-    if (chosen == nullptr) {
+    if (writer_option_for(letter, false) == nullptr) {
       front_messages::unknown_option(letter);
       return early_exit{1};
     }
-    choose(*chosen);
+    writer_letter = letter;
   }
+  run.output = writer_option_for(writer_letter, tiff);
+  st.writer = run.output->writer;
 
   if (cursor >= argc) {
     front_messages::no_files();
@@ -132,6 +136,14 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
   if (run.output_stream != nullptr && system_io::is_terminal(run.output_stream)) {
     front_messages::will_not_write_to_terminal();
     return early_exit{1};
+  }
+  // The folder matters only where images are written by name.
+  const bool written_by_name = !run.identify_only && run.output_stream == nullptr;
+  if (written_by_name && run.output_folder[0] != '\0') {
+    if (const int error = system_io::folder_error(run.output_folder); error != 0) {
+      front_messages::system_error(run.output_folder, error);
+      return early_exit{1};
+    }
   }
   first_file = cursor;
   return std::nullopt;

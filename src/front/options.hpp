@@ -20,6 +20,8 @@ struct run_settings {
   // owns it and it stays open. Null: each image goes to a file named after its input.
   std::FILE* output_stream = nullptr;
   const char* output_stream_name = "standard output";
+  // The folder that -o names for the images written by name; empty: beside each input.
+  const char* output_folder = "";
   // The chosen writer's row: the extension of the outputs and what the format holds.
   const writer_option* output = &writer_options[0];
   // The run's inputs and the outputs it wrote, which no output may replace; null: only each

@@ -114,6 +114,12 @@ void remove_temporary_outputs_on_signals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+int folder_error(const char* name) {
+  struct stat info {};
+  if (stat(name, &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
 unsigned usable_processors() {
 #if defined(__linux__)
   cpu_set_t set;

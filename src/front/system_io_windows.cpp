@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "front/base/system_errors.hpp"
 #include "front/base/wide_names.hpp"
@@ -116,6 +117,25 @@ void remove_file(const char* name) noexcept { delete_path(name); }
 unsigned long process_id() { return GetCurrentProcessId(); }
 
 void remove_temporary_outputs_on_signals() { SetConsoleCtrlHandler(end_by_console_event, TRUE); }
+
+int folder_error(const char* name) {
+  const std::wstring wide = wide_name(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+  }
+  const int error = error_number_of_last_error();
+  // Where a file stands in the place of a folder of the path, Windows finds no path and
+  // Linux names the file: the nearest part of the path that exists tells which.
+  for (std::size_t end = wide.find_last_of(L"\\/"); end != std::wstring::npos && end > 0;
+       end = wide.find_last_of(L"\\/", end - 1)) {
+    const DWORD above = GetFileAttributesW(wide.substr(0, end).c_str());
+    if (above != INVALID_FILE_ATTRIBUTES) {
+      return (above & FILE_ATTRIBUTE_DIRECTORY) != 0 ? error : ENOTDIR;
+    }
+  }
+  return error;
+}
 
 unsigned usable_processors() {
   DWORD_PTR process = 0;

@@ -1,18 +1,13 @@
 #include <algorithm>
 
 #include "write/block_output.hpp"
+#include "write/sample_levels.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"
 
 namespace tesmor {
 
-void write_pgm16(decoder_state& st, std::FILE* out) {
-  block_output blocks(st, out);
-  char header[48];
-  const int header_size =
-      std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", st.width, st.height, 65535);
-  blocks.put(header, static_cast<std::size_t>(header_size));
-
+void put_16bit_levels(const decoder_state& st, block_output& blocks) {
   scale_table table;
   fill_scale_table(st.brightness, table);
 
@@ -31,6 +26,15 @@ void write_pgm16(decoder_state& st, std::FILE* out) {
     blocks.commit(2 * n);
     done += n;
   }
+}
+
+void write_pgm16(decoder_state& st, std::FILE* out) {
+  block_output blocks(st, out);
+  char header[48];
+  const int header_size =
+      std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", st.width, st.height, 65535);
+  blocks.put(header, static_cast<std::size_t>(header_size));
+  put_16bit_levels(st, blocks);
   blocks.finish();
 }
 

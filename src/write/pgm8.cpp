@@ -6,6 +6,7 @@
 
 #include "write/block_output.hpp"
 #include "write/level_table.hpp"
+#include "write/sample_levels.hpp"
 #include "write/white_level.hpp"
 #include "write/writers.hpp"
 
@@ -32,16 +33,10 @@ void look_up_levels(const level_table& table, const std::uint16_t* samples, std:
 
 }  // namespace
 
-void write_pgm8(decoder_state& st, std::FILE* out) {
+void put_8bit_levels(const decoder_state& st, block_output& blocks) {
   const float scale = static_cast<float>(white_level(st.raster, st.sample_count())) / st.brightness;
   level_table table;
   fill_level_table(scale, table);
-
-  block_output blocks(st, out);
-  char header[48];
-  const int header_size =
-      std::snprintf(header, sizeof header, "P5\n%d %d\n255\n", st.width, st.height);
-  blocks.put(header, static_cast<std::size_t>(header_size));
   const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
   for (std::size_t done = 0; done < count;) {
@@ -50,6 +45,15 @@ void write_pgm8(decoder_state& st, std::FILE* out) {
     blocks.commit(n);
     done += n;
   }
+}
+
+void write_pgm8(decoder_state& st, std::FILE* out) {
+  block_output blocks(st, out);
+  char header[48];
+  const int header_size =
+      std::snprintf(header, sizeof header, "P5\n%d %d\n255\n", st.width, st.height);
+  blocks.put(header, static_cast<std::size_t>(header_size));
+  put_8bit_levels(st, blocks);
   blocks.finish();
 }
 

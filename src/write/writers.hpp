@@ -19,10 +19,17 @@ void write_pgm8(decoder_state& st, std::FILE* out);
 void write_pgm16(decoder_state& st, std::FILE* out);
 // 16-bit greyscale Photoshop document, scaled like the 16-bit PGM.
 void write_psd(decoder_state& st, std::FILE* out);
+// Greyscale TIFF holding exactly the samples of the 8-bit PGM.
+void write_tiff8(decoder_state& st, std::FILE* out);
+// Greyscale TIFF holding exactly the samples of the 16-bit PGM.
+void write_tiff16(decoder_state& st, std::FILE* out);
 // The most rows and the most columns that a Photoshop document can have; readers refuse a
 // larger one. The PGM formats hold any size.
 constexpr std::int32_t psd_max_side = 30000;
 constexpr std::uint32_t psd_header_bytes = 40;  // no mode data, resources or layers
+// A TIFF file's offsets are 32-bit; its image starts at a fixed offset behind the directory.
+constexpr std::uint64_t tiff_max_file_bytes = UINT32_MAX;
+constexpr std::uint32_t tiff_header_bytes = 512;
 constexpr std::int32_t no_side_limit = INT32_MAX;
 constexpr std::uint64_t no_size_limit = UINT64_MAX;
 
@@ -40,12 +47,16 @@ constexpr std::uint32_t pgm_header_bytes(std::int32_t width, std::int32_t height
 }
 // Returns the length of a PSD document's header, the same for every size.
 constexpr std::uint32_t psd_header_bytes_of(std::int32_t, std::int32_t) { return psd_header_bytes; }
+// Returns the length of a TIFF file's bytes before its image, the same for every size.
+constexpr std::uint32_t tiff_header_bytes_of(std::int32_t, std::int32_t) {
+  return tiff_header_bytes;
+}
 
 // A writer as the command line offers it, with what its format can hold. An image with a
 // side above max_side, or whose file (its header, then bytes_per_sample for every sample)
 // would pass max_file_bytes, is refused before anything is allocated or opened.
 struct writer_option {
-  char letter;  // the option: -2, -3, -4
+  char letter;  // the option: -2, -3, -4; -T picks the letter's TIFF row where it has one
   writer_fn writer;
   const char* extension;  // of the output's name
   const char* format;     // as the size-limit message names the format
@@ -55,6 +66,7 @@ struct writer_option {
   std::uint32_t (*header_bytes)(std::int32_t width, std::int32_t height);
   std::uint32_t bytes_per_sample;
   bool holds_whole_file;  // builds the whole file in memory beside the raster, then writes it
+  bool tiff = false;      // the row that -T picks for its letter
 };
 
 // Every writer; the first is the default.
@@ -65,7 +77,23 @@ inline constexpr writer_option writer_options[] = {
      true},
     {'4', write_pgm16, ".pgm", "a PGM file", no_side_limit, no_size_limit, pgm_header_bytes<5>, 2,
      false},
+    {'2', write_tiff8, ".tif", "a TIFF file", no_side_limit, tiff_max_file_bytes,
+     tiff_header_bytes_of, 1, false, true},
+    {'4', write_tiff16, ".tif", "a TIFF file", no_side_limit, tiff_max_file_bytes,
+     tiff_header_bytes_of, 2, false, true},
 };
+
+// Returns the row of the letter, its TIFF row when tiff is asked for and the letter has one;
+// null for a letter that is no writer option.
+constexpr const writer_option* writer_option_for(char letter, bool tiff) {
+  const writer_option* found = nullptr;
+  for (const writer_option& option : writer_options) {
+    if (option.letter != letter) continue;
+    if (option.tiff == tiff) return &option;
+    if (!option.tiff) found = &option;
+  }
+  return found;
+}
 
 // Returns whether an image of these sides fits the format of the option.
 constexpr bool fits(const writer_option& option, std::int32_t width, std::int32_t height) {

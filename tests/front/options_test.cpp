@@ -115,6 +115,14 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
       {{"-3", "-4", "a.raf"}, 1.0f, write_pgm16, ".pgm", false, false, 3},
       {{"-4", "-3", "a.raf"}, 1.0f, write_psd, ".psd", false, false, 3},
       {{"-3", "-2", "a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 3},
+      // -T takes the TIFF row of the last writer letter, wherever it stands; -3 has none.
+      {{"-T", "a.raf"}, 1.0f, write_tiff8, ".tif", false, false, 2},
+      {{"-T", "-4", "a.raf"}, 1.0f, write_tiff16, ".tif", false, false, 3},
+      {{"-4", "-T", "a.raf"}, 1.0f, write_tiff16, ".tif", false, false, 3},
+      {{"-4", "-T", "-2", "a.raf"}, 1.0f, write_tiff8, ".tif", false, false, 4},
+      {{"-T", "-3", "a.raf"}, 1.0f, write_psd, ".psd", false, false, 3},
+      {{"-3", "-T", "-T", "a.raf"}, 1.0f, write_psd, ".psd", false, false, 4},
+      {{"-3", "-Tiff", "-4", "a.raf"}, 1.0f, write_tiff16, ".tif", false, false, 4},
       // Only the second character counts.
       {{"-vc", "a.raf"}, 1.0f, write_pgm8, ".pgm", true, false, 2},
       {{"-3psd", "-identify", "a.raf"}, 1.0f, write_psd, ".psd", false, true, 3},

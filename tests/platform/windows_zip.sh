@@ -148,6 +148,16 @@ while IFS=$'\t' read -r -a row; do
   same "tesmor -v ${words[*]} demo.raf"
   cmp -s "$folder/demo$ext" "$linux/demo$ext" || fail "tesmor ${words[*]} demo.raf: demo$ext differs"
 done <"$writers"
+# Into a folder of their own, as from a read-only card, named with cmd's separator.
+mkdir "$folder/images" "$linux/images"
+on_windows "tesmor -T -o images\\ *.raf"
+on_linux -T -o images "${names[@]}"
+same "tesmor -T -o images\\ *.raf"
+written=$(cd "$linux/images" && printf '%s\n' *.tif)
+[ "$(cd "$folder/images" && printf '%s\n' *.tif)" = "$written" ] || fail "tesmor -T -o images\\ *.raf wrote other files"
+for output in $written; do
+  cmp -s "$folder/images/$output" "$linux/images/$output" || fail "tesmor -T -o images\\ *.raf: $output differs"
+done
 # cmd's redirection takes the bytes unchanged.
 on_windows "tesmor -c demo.raf > demo-c.pgm"
 on_linux -c demo.raf

@@ -41,6 +41,19 @@ std::string usage_text(const std::string& program) {
 // choose (a launcher or a wrapper gives it), so other tests take it from such a run.
 std::string own_usage_text() { return run_tesmor({}).err; }
 
+// What --help prints: the usage text with every option, before its closing empty line.
+std::string own_help_text() {
+  const std::string usage = own_usage_text();
+  return usage.substr(0, usage.size() - 1) +
+         "-T        Write TIFF instead of PGM\n"
+         "-o <dir>  Write the images into <dir>\n"
+         "-j <num>  Convert <num> files at a time (0: one per core)\n"
+         "--help    Print this text\n"
+         "--version Print the version\n"
+         "--        End the options\n"
+         "\n";
+}
+
 // A small supported file in dir, named name.
 fs::path good_file(const temp_dir& dir, const std::string& name) {
   fs::path path = dir / name;
@@ -111,6 +124,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
       {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
       {{"-B", "2", "a.raf"}, "Unknown option \"-B\".\n"},
+      {{"-t", "a.raf"}, "Unknown option \"-t\".\n"},
       {{"-v", "-5", "-i", "a.raf"}, "Unknown option \"-5\".\n"},
       {{"-v", "-3", "-x", "a.raf", "missing.raf"}, "Unknown option \"-x\".\n"},
       {{"-x.raf"}, "Unknown option \"-x\".\n"},
@@ -129,6 +143,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-j", "3.raf"}, no_files},
       {{"-c", "-i", "-4"}, no_files},
       {{"-i", "-2", "-3", "-4"}, no_files},
+      {{"-T", "-4"}, no_files},
       // "--" ends the options and is no file name itself.
       {{"--"}, no_files},
       {{"-v", "--"}, no_files},
@@ -208,13 +223,13 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
     int status;
     std::set<std::string> made;  // beside the two inputs
   };
-  const std::string usage = own_usage_text();
+  const std::string help = own_help_text();
   const std::string version = "tesmor " TESMOR_PROJECT_VERSION "\n";
   const Case cases[] = {
-      {{"--help"}, usage, "", 0, {}},
+      {{"--help"}, help, "", 0, {}},
       {{"--version"}, version, "", 0, {}},
-      {{"-v", "-4", "--help", "a.raf"}, usage, "", 0, {}},
-      {{"--help", "-x", "a.raf"}, usage, "", 0, {}},
+      {{"-v", "-4", "--help", "a.raf"}, help, "", 0, {}},
+      {{"--help", "-x", "a.raf"}, help, "", 0, {}},
       {{"--version", "--help"}, version, "", 0, {}},
       {{"-c", "--version", "a.raf"}, version, "", 0, {}},
       {{"-x", "--help"}, "", "Unknown option \"-x\".\n", 1, {}},

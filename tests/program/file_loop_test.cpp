@@ -65,6 +65,7 @@ TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
       {".raf", "-2", ".pgm", "P5\n"},
       {"raw.d/photo", "-2", "raw.d/photo.pgm", "P5\n"},
       {"raw.d/photo", "-3", "raw.d/photo.psd", "8BPS"},
+      {"shot1.RAF", "-T", "shot1.tif", std::string("MM\0\x2A", 4)},
       {"dir/pic.raf", "-4", "dir/pic.pgm", "P5\n"},
   };
   for (const Case& c : cases) {

@@ -131,6 +131,37 @@ TEST(ImageSizeTest, SideBeyondTheFormatsLimitIsRefused) {
   }
 }
 
+// A TIFF's 32-bit offsets reach 4 GiB: with its 512 bytes before the image, 1973789 rows of
+// the S3Pro fit at 8 bits (986894 at 16), one more does not. Only the refusals are run here:
+// a file that fits is a 4 GiB conversion (the limits are pinned in TiffWriterTest).
+TEST(ImageSizeTest, TiffFilesStayWithin4GiB) {
+  struct Case {
+    std::vector<std::string> writer;
+    std::uintmax_t rows;
+  };
+  const Case cases[] = {{{"-T"}, 1973790}, {{"-4", "-T"}, 986895}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << command_line(c.writer) << " " << c.rows << " rows");
+    temp_dir dir;
+    const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
+    std::filesystem::resize_file(dir / "tall.raf", s3pro_size(data_offset, c.rows));
+    write_good(dir / "b.raf");
+    run_options options;
+    options.working_directory = dir.path();
+    const sparse_guard kept(dir / "tall.raf");
+    std::vector<std::string> args = {"-v"};
+    args.insert(args.end(), c.writer.begin(), c.writer.end());
+    args.insert(args.end(), {"tall.raf", "b.raf"});
+    const run_result r = run_tesmor(args, options);
+    EXPECT_EQ(r.exit_status, 1);  // the refused file fails the run
+    EXPECT_EQ(r.err,
+              "tall.raf: image too large for a TIFF file.\n"
+              "Loading FUJIFILM FinePix S5000 image from b.raf...\nWriting data to b.tif...\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "tall.tif"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.tif"));
+  }
+}
+
 // A file that was there before is not emptied by the refusal.
 TEST(ImageSizeTest, RefusedPsdLeavesAnExistingOutputAlone) {
   temp_dir dir;

@@ -53,6 +53,12 @@ struct Layout {
 };
 
 TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
+  // The TIFF's Software is what --version prints, without its line end (CR LF on Windows).
+  std::string software = run_tesmor({"--version"}).out;
+  while (!software.empty() && (software.back() == '\n' || software.back() == '\r')) {
+    software.pop_back();
+  }
+  ASSERT_FALSE(software.empty());
   const Layout layouts[] = {
       {"S2Pro, little-endian", shape_named("FinePixS2Pro"), order::little},
       {"S3Pro, big-endian", shape_named("FinePix S3Pro"), order::big},
@@ -86,22 +92,29 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
         psd_header(static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width)) +
         samples.str();
     const std::string pgm8 = "P5\n" + size + "\n255\n" + level_bytes.str();
+    // The same samples behind the TIFF's 512 bytes, which name the camera and the program.
+    const auto tiff_head = [&](std::uint32_t bits) {
+      return tiff_header(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                         bits, "FUJIFILM", l.shape.model, software);
+    };
+    const std::string tiff16 = tiff_head(16) + samples.str();
+    const std::string tiff8 = tiff_head(8) + level_bytes.str();
 
     struct Run {
-      const char* option;
-      const char* input;
+      std::vector<std::string> args;
       const char* output;
       const std::string& expected;
     };
-    const Run runs[] = {{"-4", "shot.raf", "shot.pgm", pgm16},
-                        {"-3", "shot.raf", "shot.psd", psd},
-                        {"-2", "levels.raf", "levels.pgm", pgm8}};
+    const Run runs[] = {{{"-4", "shot.raf"}, "shot.pgm", pgm16},
+                        {{"-3", "shot.raf"}, "shot.psd", psd},
+                        {{"-2", "levels.raf"}, "levels.pgm", pgm8},
+                        {{"-4", "-T", "shot.raf"}, "shot.tif", tiff16},
+                        {{"-T", "levels.raf"}, "levels.tif", tiff8}};
     run_options options;
     options.working_directory = dir.path();
     for (const Run& run : runs) {
-      SCOPED_TRACE(run.option);
-      const run_result r =
-          run_tesmor_keeping({input, level_input}, {run.option, run.input}, options);
+      SCOPED_TRACE(command_line(run.args));
+      const run_result r = run_tesmor_keeping({input, level_input}, run.args, options);
       EXPECT_EQ(r.exit_status, 0);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(first_difference(text_of(dir / run.output), run.expected), "");

@@ -117,11 +117,15 @@ TEST(JobsTest, FilesWhoseNamesMeetGoInTheirOrder) {
   const auto make = [](const fs::path& dir) {
     s3pro_file(dir / "shot.raf", 1440, green_a);
     s3pro_file(dir / "shot.dng", 4, green_b);
+    for (const char* folder : {"a", "b", "out"}) fs::create_directories(dir / folder);
+    s3pro_file(dir / "a/card.raf", 1440, green_a);
+    s3pro_file(dir / "b/card.dng", 4, green_b);
   };
   const std::vector<std::vector<std::string>> runs = {
       {"-4", "shot.raf", "shot.dng"},
       {"-4", "shot.raf", "SHOT.PGM", "shot.pgm"},
       {"-4", "shot.raf", "missing.raf", "shot.dng", "shot.pgm"},
+      {"-4", "-o", "out", "a/card.raf", "b/card.dng"},
   };
   for (const std::vector<std::string>& args : runs) {
     SCOPED_TRACE(command_line(args));

@@ -10,9 +10,12 @@
 
 namespace tesmor::fixtures {
 
-// Returns the command-line words that choose the row's writer.
+// Returns the command-line words that choose the row's writer: its letter, and -T for a TIFF
+// row.
 inline std::vector<std::string> writer_words(const writer_option& row) {
-  return {std::string("-") + row.letter};
+  std::vector<std::string> words = {std::string("-") + row.letter};
+  if (row.tiff) words.emplace_back("-T");
+  return words;
 }
 
 // Returns the words that choose the row's writer, followed by rest.

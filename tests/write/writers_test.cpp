@@ -27,6 +27,12 @@ std::string expected_header(const writer_option& row, int width, int height) {
     return fixtures::psd_header(static_cast<std::uint32_t>(height),
                                 static_cast<std::uint32_t>(width));
   }
+  if (row.writer == write_tiff8 || row.writer == write_tiff16) {
+    // A record of no camera: empty Make and Model.
+    return fixtures::tiff_header(static_cast<std::uint32_t>(width),
+                                 static_cast<std::uint32_t>(height), 8 * row.bytes_per_sample, "",
+                                 "", "tesmor " TESMOR_PROJECT_VERSION);
+  }
   ADD_FAILURE() << fixtures::writer_name(row) << " has no expected header";
   return {};
 }

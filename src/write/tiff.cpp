@@ -1,0 +1,163 @@
+// Greyscale baseline TIFF: one directory of fifteen entries, its values behind it, zeros up to
+// a fixed image offset, then the samples of the PGM of the same depth in one strip. Every
+// number is big-endian ("MM"), so the bytes are the same on every host.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "write/block_output.hpp"
+#include "write/sample_levels.hpp"
+#include "write/writers.hpp"
+
+namespace tesmor {
+
+namespace {
+
+// The Software tag: the --version text without its newline.
+constexpr char software[] = "tesmor " TESMOR_VERSION;
+
+constexpr std::uint16_t entry_count = 15;
+constexpr std::uint32_t directory_offset = 8;
+// The values that do not fit an entry follow the directory and its next-directory offset.
+constexpr std::uint32_t values_offset = directory_offset + 2 + 12 * entry_count + 4;
+static_assert(values_offset == 194);
+// Two resolutions and the longest Make, Model and Software, each padded to even length.
+static_assert(values_offset + 16 + 64 + 64 + (sizeof software + 1) / 2 * 2 <= tiff_header_bytes);
+
+enum field_type : std::uint16_t { ascii = 2, short_type = 3, long_type = 4, rational = 5 };
+
+// A text value with its NUL: in its entry when it takes 4 bytes or less, else at offset.
+struct placed_text {
+  const char* bytes;
+  std::uint32_t count;
+  std::uint32_t offset;
+};
+
+// The bytes before the image: header, directory, the values behind it, zeros.
+class tiff_header {
+ public:
+  tiff_header() {
+    bytes_[0] = 'M';
+    bytes_[1] = 'M';
+    put16(2, 42);
+    put32(4, directory_offset);
+    put16(directory_offset, entry_count);
+  }
+
+  // Puts numerator and denominator at the next offset behind the directory; gives it.
+  std::uint32_t place_rational(std::uint32_t numerator, std::uint32_t denominator) {
+    const std::uint32_t at = next_value_;
+    put32(at, numerator);
+    put32(at + 4, denominator);
+    next_value_ += 8;
+    return at;
+  }
+  // Puts a text longer than 4 bytes with its NUL behind the directory, at an even offset.
+  placed_text place_text(const char* text, std::size_t length) {
+    placed_text placed{text, static_cast<std::uint32_t>(length + 1), 0};
+    if (placed.count > 4) {
+      placed.offset = next_value_;
+      std::memcpy(bytes_ + next_value_, text, length);
+      next_value_ += (placed.count + 1) / 2 * 2;  // the NUL, and a zero after an odd length
+    }
+    return placed;
+  }
+
+  // The entries, in the order of their tags. A SHORT stands in the first two bytes of the
+  // value field.
+  void short_entry(std::uint16_t tag, std::uint16_t value) {
+    put16(entry(tag, short_type, 1), value);
+  }
+  void long_entry(std::uint16_t tag, std::uint32_t value) {
+    put32(entry(tag, long_type, 1), value);
+  }
+  void rational_entry(std::uint16_t tag, std::uint32_t offset) {
+    put32(entry(tag, rational, 1), offset);
+  }
+  void ascii_entry(std::uint16_t tag, const placed_text& text) {
+    const std::size_t value = entry(tag, ascii, text.count);
+    if (text.count <= 4) {
+      std::memcpy(bytes_ + value, text.bytes, text.count - 1);  // zero-filled after the text
+    } else {
+      put32(value, text.offset);
+    }
+  }
+
+  const unsigned char* bytes() const { return bytes_; }
+
+ private:
+  void put16(std::size_t at, std::uint32_t v) {
+    bytes_[at] = static_cast<unsigned char>(v >> 8);
+    bytes_[at + 1] = static_cast<unsigned char>(v);
+  }
+  void put32(std::size_t at, std::uint32_t v) {
+    put16(at, v >> 16);
+    put16(at + 2, v);
+  }
+  // Writes the next entry's tag, type and count; gives the offset of its value field.
+  std::size_t entry(std::uint16_t tag, field_type type, std::uint32_t count) {
+    const std::size_t at = entries_at_;
+    put16(at, tag);
+    put16(at + 2, type);
+    put32(at + 4, count);
+    entries_at_ += 12;
+    return at + 8;
+  }
+
+  unsigned char bytes_[tiff_header_bytes] = {};
+  std::size_t entries_at_ = directory_offset + 2;
+  std::uint32_t next_value_ = values_offset;
+};
+
+// The length of a text field of the record, which holds at most its size less one.
+template <std::size_t size>
+std::size_t field_length(const char (&field)[size]) {
+  return static_cast<std::size_t>(std::find(field, field + size - 1, '\0') - field);
+}
+
+void write_tiff(decoder_state& st, std::FILE* out, std::uint16_t bits) {
+  tiff_header header;
+  // Behind the directory in this order: the resolutions, then Make, Model and Software.
+  const std::uint32_t resolution_x = header.place_rational(72, 1);
+  const std::uint32_t resolution_y = header.place_rational(72, 1);
+  const auto make = header.place_text(st.make, field_length(st.make));
+  const auto model = header.place_text(st.model, field_length(st.model));
+  const auto program = header.place_text(software, sizeof software - 1);
+
+  const auto width = static_cast<std::uint32_t>(st.width);
+  const auto height = static_cast<std::uint32_t>(st.height);
+  // The front end has refused an image whose file would pass 32-bit offsets.
+  const auto image_bytes = static_cast<std::uint32_t>(st.sample_count() * (bits / 8));
+  header.long_entry(256, width);              // ImageWidth
+  header.long_entry(257, height);             // ImageLength
+  header.short_entry(258, bits);              // BitsPerSample
+  header.short_entry(259, 1);                 // Compression: none
+  header.short_entry(262, 1);                 // PhotometricInterpretation: black is zero
+  header.ascii_entry(271, make);              // Make
+  header.ascii_entry(272, model);             // Model
+  header.long_entry(273, tiff_header_bytes);  // StripOffsets
+  header.short_entry(277, 1);                 // SamplesPerPixel
+  header.long_entry(278, height);             // RowsPerStrip: one strip
+  header.long_entry(279, image_bytes);        // StripByteCounts
+  header.rational_entry(282, resolution_x);   // XResolution
+  header.rational_entry(283, resolution_y);   // YResolution
+  header.short_entry(296, 2);                 // ResolutionUnit: inch
+  header.ascii_entry(305, program);           // Software
+
+  block_output blocks(st, out);
+  blocks.put(header.bytes(), tiff_header_bytes);
+  if (bits == 8) {
+    put_8bit_levels(st, blocks);
+  } else {
+    put_16bit_levels(st, blocks);
+  }
+  blocks.finish();
+}
+
+}  // namespace
+
+void write_tiff8(decoder_state& st, std::FILE* out) { write_tiff(st, out, 8); }
+
+void write_tiff16(decoder_state& st, std::FILE* out) { write_tiff(st, out, 16); }
+
+}  // namespace tesmor
