@@ -1,9 +1,10 @@
 // Writes the benchmark's inputs: one full-size raw file for each sample layout of the
 // supported cameras, in both byte orders, plus an S3Pro of twice the rows so that the table
-// shows how the cost grows with the image. The samples look like a sensor's: a smooth scene
-// with edges and texture, a little noise, a black level, and 12 to 14 significant bits.
-// With --writers it prints every writer for bench/run.sh instead, a line each: the words
-// that choose it, its output's extension, and 1 if it holds the whole file in memory.
+// shows how the cost grows with the image, and an S3Pro of one row. The samples look like a
+// sensor's: a smooth scene with edges and texture, a little noise, a black level, and 12 to
+// 14 significant bits. With --writers it prints every writer for bench/run.sh instead, a
+// line each: the words that choose it, its output's extension, and 1 if it holds the whole
+// file in memory.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,24 @@ std::uint16_t scene(int row, int col, std::uint32_t salt, int max) {
   return static_cast<std::uint16_t>(v < 0 ? 0 : v > max ? max : v);
 }
 
+void write_input(const std::filesystem::path& path, const input& in, order o) {
+  const camera_shape shape = shape_named(in.model);
+  const int height = shape.kind == layout::s3pro ? in.s3pro_rows : shape.height;
+  const int max = (1 << in.bits) - 1;
+  const std::uint16_t fill_level = static_cast<std::uint16_t>(max / 3);
+  raf_file file = raf_file::with_camera("FUJIFILM", shape.model);
+  file.byte_order = o;
+  // Red and blue samples: the same scene at other levels, so nothing compresses away.
+  file.samples = raw_samples(
+      shape.kind, shape.width, height, [&](int row, int col) { return scene(row, col, 0, max); },
+      [&](std::size_t i) {
+        const auto k = static_cast<std::uint32_t>(i);
+        return static_cast<std::uint16_t>((fill_level + mix(k) % 512u) &
+                                          static_cast<unsigned>(max));
+      });
+  write_file(path, file.bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,25 +91,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
   for (const input& in : inputs) {
-    const camera_shape shape = shape_named(in.model);
-    const int height = shape.kind == layout::s3pro ? in.s3pro_rows : shape.height;
-    const int max = (1 << in.bits) - 1;
-    const std::uint16_t fill_level = static_cast<std::uint16_t>(max / 3);
     for (const order o : {order::little, order::big}) {
-      raf_file file = raf_file::with_camera("FUJIFILM", shape.model);
-      file.byte_order = o;
-      // Red and blue samples: the same scene at other levels, so nothing compresses away.
-      file.samples = raw_samples(
-          shape.kind, shape.width, height,
-          [&](int row, int col) { return scene(row, col, 0, max); },
-          [&](std::size_t i) {
-            const auto k = static_cast<std::uint32_t>(i);
-            return static_cast<std::uint16_t>((fill_level + mix(k) % 512u) &
-                                              static_cast<unsigned>(max));
-          });
-      const std::string name = std::string(in.name) + (o == order::little ? "-le" : "-be") + ".raf";
-      write_file(dir / name, file.bytes());
+      write_input(dir / (std::string(in.name) + (o == order::little ? "-le" : "-be") + ".raf"), in,
+                  o);
     }
   }
+  // A one-row S3Pro, for a batch of tiny files, where the cost of a file is all overhead.
+  std::filesystem::create_directories(dir / "tiny");
+  write_input(dir / "tiny" / "one-row.raf", {"one-row", "FinePix S3Pro", 1, 14}, order::little);
   return 0;
 }

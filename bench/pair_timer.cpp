@@ -1,12 +1,16 @@
-// Times commands run in turn, A then B (then C...), so that all of them see the same state
-// of the machine, and prints on one line, for each command, the median wall time with its
-// quartiles; for each command after the first, the median of the first one's time over that
-// command's time in the same round, with its quartiles; then each command's peak resident
-// memory and median count of page faults, and the number of failed runs:
+// Times commands run in turn, A then B (then C...) in one round and the other way round in
+// the next, so that all of them see the same state of the machine and none always comes
+// first, and prints on one line, for each command, the median wall time with its quartiles;
+// for each command after the first, the median of the first one's time over that command's
+// time in the same round, with its quartiles; then each command's peak resident memory and
+// median count of page faults, and the number of failed runs:
 //
-//   tesmor_bench_pair RUNS WARMUP COMMAND-A... -- COMMAND-B... [-- COMMAND-C...]
+//   tesmor_bench_pair [--fresh DIR] RUNS WARMUP COMMAND-A... -- COMMAND-B... [-- COMMAND-C...]
 //   -> a_ms a_q1 a_q3  b_ms b_q1 b_q3 ...  a/b a/b_q1 a/b_q3 ...
 //      peak_rss_a_kib peak_rss_b_kib ...  faults_a faults_b ...  failures
+//
+// With --fresh, every file in DIR whose name does not end in ".raf" is removed before each
+// run, untimed, so that each run writes new files instead of replacing the last run's.
 //
 // The ratio is taken round by round because a round's commands share the machine's state:
 // a slow moment slows all of them, and their ratio is steadier than either time.
@@ -25,6 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -71,6 +77,15 @@ double quantile(std::vector<double> v, double q) {
   return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
 }
 
+// Removes every file in dir that is not an input.
+void remove_outputs(const char* dir) {
+  if (dir == nullptr) return;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) {
+    const std::string name = item.path().filename().string();
+    if (item.is_regular_file() && !name.ends_with(".raf")) std::filesystem::remove(item.path());
+  }
+}
+
 void print_spread(const std::vector<double>& v, int decimals) {
   for (const double q : {0.5, 0.25, 0.75}) std::printf("%.*f ", decimals, quantile(v, q));
 }
@@ -78,8 +93,16 @@ void print_spread(const std::vector<double>& v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* fresh = nullptr;
+  if (argc >= 3 && std::strcmp(argv[1], "--fresh") == 0) {
+    fresh = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: tesmor_bench_pair RUNS WARMUP COMMAND... [-- COMMAND...]...\n");
+    std::fprintf(stderr,
+                 "usage: tesmor_bench_pair [--fresh DIR] RUNS WARMUP COMMAND... "
+                 "[-- COMMAND...]...\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
@@ -105,7 +128,10 @@ int main(int argc, char** argv) {
   }
 
   for (int i = 0; i < warmup; ++i) {
-    for (auto& command : commands) run_once(command.data());
+    for (auto& command : commands) {
+      remove_outputs(fresh);
+      run_once(command.data());
+    }
   }
   const std::size_t count = commands.size();
   std::vector<std::vector<double>> times(count);
@@ -114,7 +140,9 @@ int main(int argc, char** argv) {
   std::vector<long> peak(count, 0);
   int failures = 0;
   for (int i = 0; i < runs; ++i) {
-    for (std::size_t c = 0; c < count; ++c) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t c = i % 2 == 0 ? k : count - 1 - k;
+      remove_outputs(fresh);
       const sample s = run_once(commands[c].data());
       times[c].push_back(s.ms);
       faults[c].push_back(static_cast<double>(s.faults));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds tesmor and the benchmark programs (the bench preset), writes full-size inputs once, then
 # times tesmor against the I/O floor, in turn, for every layout, byte order and writer: one
-# file per run, then a batch of many files in one run, then -i over many files. Prints
-# tables of medians with their quartiles, ratios of paired runs and peak memory.
+# file per run, then a batch of many files in one run; then a batch with -j 1, 2, 3 and 0,
+# a batch on tmpfs against the same on disk, a batch of tiny files, -i over many files and
+# the costs of memory. Prints tables of medians with their quartiles, ratios of paired runs
+# (the timer alternates which command of a round runs first) and peak memory.
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
@@ -21,6 +23,9 @@
 #                                   untimed ones before them
 #   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
 #   BATCH_FILES=24                  files in each batch; BATCH_FILES=0 leaves the batch out
+#   TINY_FILES=1500                 one-row files in the batch of tiny files; 0 leaves it out
+#   JOBS_FILES=48 JOBS_CORES=0-2    files of the -j table and the cores it is pinned to
+#                                   (taskset); JOBS_FILES=0 leaves it out
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
 #   WRITERS="-2 -4" bench/run.sh    only these writers (default: every row of writer_options,
 #                                   as tesmor_bench_inputs --writers prints them)
@@ -39,6 +44,9 @@ warmup=${WARMUP:-3}
 batch_runs=${BATCH_RUNS:-11}
 batch_warmup=${BATCH_WARMUP:-1}
 batch_files=${BATCH_FILES:-24}
+tiny_files=${TINY_FILES:-1500}
+jobs_files=${JOBS_FILES:-48}
+jobs_cores=${JOBS_CORES:-0-2}
 versus=${VERSUS:-}
 
 (
@@ -63,7 +71,7 @@ floor=$build/bench/tesmor_io_floor
 pair=$build/bench/tesmor_bench_pair
 data=$build/bench-data
 
-if [ ! -e "$data/complete" ]; then
+if [[ ! -e $data/complete || ! -e $data/tiny/one-row.raf ]]; then
   echo "writing inputs to $data" >&2
   "$build/bench/tesmor_bench_inputs" "$data"
   touch "$data/complete"
@@ -253,6 +261,146 @@ if [ "$batch_files" -gt 0 ]; then
   echo
   echo "largest ratio to the batch floor: $batch_worst (aim: 1.15), to floor+raster:" \
     "$batch_worst_raster; rows above their memory limit: $batch_over_memory"
+fi
+
+# Fills names with count hard links in folder to the inputs in from, every layout but the
+# doubled S3Pro in both byte orders in turn, and largest with the largest raster's samples.
+mixed_batch() {
+  local from=$1 folder=$2 count=$3 i name width height order link
+  local -a kinds=()
+  for row in "${layouts[@]}"; do
+    read -r name width height <<<"$row"
+    [ "$name" = s3pro-2x ] || kinds+=("$name-le $((width * height))" "$name-be $((width * height))")
+  done
+  mkdir -p "$folder"
+  names=()
+  largest=0
+  for i in $(seq 1 "$count"); do
+    read -r name width <<<"${kinds[$(((i - 1) % ${#kinds[@]}))]}"
+    link=$folder/$(printf '%s-%02d.raf' "$name" "$i")
+    [ -e "$link" ] || ln "$from/$name.raf" "$link"
+    names+=("$link")
+    [ "$width" -le "$largest" ] || largest=$width
+  done
+}
+
+# Several files at a time: a batch of every layout in both byte orders, 48 files, pinned to
+# the cores of JOBS_CORES, with -j 1, 2, 3 and 0; once into fresh outputs (the timer removes
+# the last run's before each run, untimed), once replacing the last run's outputs, whose
+# pages the file system then has to free.
+if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; then
+  mixed_batch "$data" "$data/jobs" "$jobs_files"
+  cores=$(taskset -c "$jobs_cores" nproc)
+  echo
+  echo "$jobs_files full-size files in one run on $cores cores ($jobs_cores), -j N against -j 1:" \
+    "median [quartiles] of $batch_runs rounds of the time with -j N over the time with -j 1"
+  echo
+  printf '| %-6s | %-8s | %-23s | %-18s | %-18s | %-18s | %-21s | %-21s |\n' writer outputs \
+    "-j 1 ms" "-j 2" "-j 3" "-j 0" "peak MiB -j 1, 3, 0" "limit MiB -j 1, 3, 0"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' -------- ---------- ------------------------- \
+    -------------------- -------------------- -------------------- ----------------------- \
+    -----------------------
+  # The ratio of -j N's time over -j 1's: the timer gives -j 1's over -j N's, turned over.
+  over() {
+    local at=$((3 * count + 3 * ($1 - 1)))
+    awk -v m="${R[at]}" -v q1="${R[at + 1]}" -v q3="${R[at + 2]}" \
+      'BEGIN { printf "%.2f [%.2f-%.2f]", 1 / m, 1 / q3, 1 / q1 }'
+  }
+  for writer in "${writers[@]}"; do
+    # Each worker holds at most the largest raster and 2 MiB, and for -3 a PSD buffer too.
+    sizes "$writer" 1 "$largest"
+    per_worker=$limit_kib
+    for outputs in fresh replaced; do
+      fresh=()
+      [ "$outputs" = replaced ] || fresh=(--fresh "$data/jobs")
+      commands=()
+      for j in 1 2 3 0; do
+        [ "$j" = 1 ] || commands+=(--)
+        commands+=("$tesmor" $writer -j "$j" "${names[@]}")
+      done
+      read -r -a R < <(taskset -c "$jobs_cores" "$pair" "${fresh[@]}" "$batch_runs" \
+        "$batch_warmup" "${commands[@]}")
+      count=4
+      [ "$(failures)" = 0 ] || echo "warning: $(failures) failed runs with -j" >&2
+      printf '| %-6s | %-8s | %-23s | %-18s | %-18s | %-18s | %-21s | %-21s |\n' "$writer" \
+        "$outputs" "$(time_of 0)" "$(over 1)" "$(over 2)" "$(over 3)" \
+        "$(mib "$(peak_of 0)"), $(mib "$(peak_of 2)"), $(mib "$(peak_of 3)")" \
+        "$(mib "$per_worker"), $(mib $((3 * per_worker))), $(mib $((cores * per_worker)))"
+      find "$data/jobs" -type f ! -name '*.raf' -delete
+    done
+  done
+fi
+
+# tmpfs against the disk: the mixed batch of the -j table, one file at a time, read from and
+# written to a tmpfs folder (/dev/shm) against the same on the file system of build-bench,
+# whose page cache every other table uses.
+if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -d /dev/shm && -w /dev/shm ]]; then
+  shm=$(mktemp -d /dev/shm/tesmor-bench.XXXXXX)
+  mixed_batch "$data" "$data/jobs" "$jobs_files"
+  disk=("${names[@]}")
+  for name in "${names[@]}"; do
+    source_name=$(basename "$name" | sed 's/-[0-9]*\.raf$/.raf/')
+    [ -e "$shm/$source_name" ] || cp "$data/$source_name" "$shm/$source_name"
+  done
+  mixed_batch "$shm" "$shm/batch" "$jobs_files"
+  fs_type=$(df --output=fstype "$data" | tail -n 1)
+  echo
+  echo "the batch of $jobs_files files on tmpfs against the same on $fs_type: median" \
+    "[quartiles] of $batch_runs rounds, and of the tmpfs time over the other"
+  echo
+  printf '| %-6s | %-23s | %-23s | %-18s |\n' writer "$fs_type ms" "tmpfs ms" ratio
+  printf '|%s|%s|%s|%s|\n' -------- ------------------------- ------------------------- \
+    --------------------
+  for writer in "${writers[@]}"; do
+    timed "$batch_runs" "$batch_warmup" "$tesmor" $writer "${disk[@]}" -- \
+      "$tesmor" $writer "${names[@]}"
+    printf '| %-6s | %-23s | %-23s | %-18s |\n' "$writer" "$(time_of 0)" "$(time_of 1)" \
+      "$(awk -v m="${R[3 * count]}" -v q1="${R[3 * count + 1]}" -v q3="${R[3 * count + 2]}" \
+        'BEGIN { printf "%.2f [%.2f-%.2f]", 1 / m, 1 / q3, 1 / q1 }')"
+  done
+  rm -rf "$shm"
+  find "$data/jobs" -type f ! -name '*.raf' -delete
+fi
+
+# What memory costs any converter here: a copy of the largest raster's size between two
+# buffers already touched, and the first touch of a fresh one.
+if [ -z "${ONLY:-}" ]; then
+  read -r -a M < <("$build/bench/tesmor_bench_memory" $((2944 * 1084 * 2)) "$runs")
+  echo
+  echo "memory, $((2944 * 1084 * 2)) bytes (an F700 raster), median [quartiles] of $runs tries:" \
+    "a copy $(printf '%.2f [%.2f-%.2f]' "${M[@]:0:3}") ms," \
+    "the first touch of fresh memory $(printf '%.2f [%.2f-%.2f]' "${M[@]:3:3}") ms"
+fi
+
+# Tiny files: one-row files in one run, where a file costs only its overhead: opening,
+# identifying, naming, writing a few bytes, and for -2 the level table of every file.
+if [[ -z ${ONLY:-} && $tiny_files -gt 0 ]]; then
+  mkdir -p "$data/tiny-batch"
+  names=()
+  for i in $(seq -w 1 "$tiny_files"); do
+    link=$data/tiny-batch/one-row-$i.raf
+    [ -e "$link" ] || ln "$data/tiny/one-row.raf" "$link"
+    names+=("$link")
+  done
+  echo
+  echo "$tiny_files one-row files in one run, -2 and -3 against -4: median [quartiles] of" \
+    "$batch_runs rounds"
+  echo
+  printf '| %-6s | %-23s | %11s | %-18s |\n' writer "tesmor ms" "µs per file" "ratio to -4"
+  printf '|%s|%s|%s|%s|\n' -------- ------------------------- ------------- --------------------
+  timed "$batch_runs" "$batch_warmup" "$tesmor" -4 "${names[@]}" -- "$tesmor" -2 "${names[@]}" \
+    -- "$tesmor" -3 "${names[@]}"
+  [ "$(failures)" = 0 ] || echo "warning: $(failures) failed runs for the tiny files" >&2
+  for c in 0 1 2; do
+    writer=(-4 -2 -3)
+    # The pair timer gives the first command's time over each other's: here -4's over
+    # theirs, turned over.
+    ratio=$([ "$c" = 0 ] && echo 1.00 || awk -v r="$(ratio_median "$c")" \
+      'BEGIN { printf "%.2f", 1 / r }')
+    printf '| %-6s | %-23s | %11.1f | %-18s |\n' "${writer[c]}" "$(time_of "$c")" \
+      "$(awk -v t="$(median_of "$c")" -v n="$tiny_files" 'BEGIN { print 1000 * t / n }')" "$ratio"
+  done
+  find "$data/tiny-batch" -type f ! -name '*.raf' -delete
 fi
 
 if [ -z "${ONLY:-}" ]; then

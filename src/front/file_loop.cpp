@@ -3,7 +3,7 @@
 #include <new>
 
 #include "front/base/console.hpp"
-#include "front/convert.hpp"
+#include "front/file_batch.hpp"
 #include "front/file_names.hpp"
 #include "front/messages.hpp"
 #include "front/options.hpp"
@@ -38,11 +38,7 @@ int run(int argc, const char* const* argv) {
     run.files = &files;
   }
 
-  run_memory memory;
-  run.memory = &memory;
-  int status = 0;
-  for (const std::string& name : names) status |= convert_file(st, run, name.c_str());
-  return status;
+  return convert_files(st, run, names);
 }
 
 }  // namespace

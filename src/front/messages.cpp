@@ -35,6 +35,7 @@ constexpr usage_line usage_lines[] = {
     {"-4        Write 16-bit PGM"},
     {"-T        Write TIFF instead of PGM", true},
     {"-o <dir>  Write the images into <dir>", true},
+    {"-j <num>  Convert <num> files at a time (0: one per core)", true},
     {"--help    Print this text", true},
     {"--version Print the version", true},
     {"--        End the options", true},

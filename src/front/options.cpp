@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,16 @@ float parse_brightness(const char* text) {
   return narrow_to_float(std::strtod(text, nullptr));
 }
 
+unsigned parse_jobs(const char* text) {
+  unsigned jobs = 0;
+  for (; begins_with_digit(text); ++text) {
+    const auto digit = static_cast<unsigned>(*text - '0');
+    if (jobs > (UINT_MAX - digit) / 10) return UINT_MAX;
+    jobs = jobs * 10 + digit;
+  }
+  return jobs;
+}
+
 std::optional<early_exit> read_options(int argc, const char* const* argv, decoder_state& st,
                                        run_settings& run, int& first_file) {
   const bool named = argc >= 1 && argv[0] != nullptr && argv[0][0] != '\0';
@@ -80,12 +91,16 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
       front_messages::unknown_option_dash();
       return early_exit{1};
     }
-    if (letter == 'b') {
+    if (letter == 'b' || letter == 'j') {
       if (!begins_with_digit(arg(cursor))) {
         front_messages::requires_numeric_argument(letter);
         return early_exit{1};
       }
-      st.brightness = parse_brightness(arg(cursor));
+      if (letter == 'b') {
+        st.brightness = parse_brightness(arg(cursor));
+      } else {
+        run.jobs = parse_jobs(arg(cursor));
+      }
       ++cursor;
       continue;
     }

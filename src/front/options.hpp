@@ -29,6 +29,8 @@ struct run_settings {
   run_files* files = nullptr;
   // The memory that the run keeps from file to file; null: each file takes its own.
   run_memory* memory = nullptr;
+  // How many files are converted at a time; 0: one per core.
+  unsigned jobs = 1;
 };
 
 // A command line that ends the run before any file, after its text was printed: a refusal
@@ -46,5 +48,9 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
 // The number at the start of a -b argument, which begins with a digit: its longest leading
 // decimal part (no hexadecimal form), narrowed to float; beyond float's range is infinity.
 float parse_brightness(const char* text);
+
+// The number at the start of a -j argument, which begins with a digit: its leading decimal
+// digits, the largest unsigned value for more than that holds.
+unsigned parse_jobs(const char* text);
 
 }  // namespace tesmor

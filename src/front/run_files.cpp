@@ -18,7 +18,9 @@ void run_files::set_output_stream(const system_file::identity& id) {
 
 void run_files::add_output(const system_file::identity& id, const char* input_name,
                            const system_file::identity& input_id) {
-  if (id.known) outputs_.insert_or_assign(key_of(id), written{input_name, input_id});
+  if (!id.known) return;
+  const std::lock_guard lock(outputs_lock_);
+  outputs_.insert_or_assign(key_of(id), written{input_name, input_id});
 }
 
 const std::string* run_files::input_at(const system_file::identity& id) const {
@@ -27,10 +29,12 @@ const std::string* run_files::input_at(const system_file::identity& id) const {
   return found == inputs_.end() ? nullptr : &found->second;
 }
 
-const run_files::written* run_files::output_at(const system_file::identity& id) const {
-  if (!id.known) return nullptr;
+std::optional<run_files::written> run_files::output_at(const system_file::identity& id) const {
+  if (!id.known) return std::nullopt;
+  const std::lock_guard lock(outputs_lock_);
   const auto found = outputs_.find(key_of(id));
-  return found == outputs_.end() ? nullptr : &found->second;
+  if (found == outputs_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::size_t run_files::key_hash::operator()(const key& k) const noexcept {
@@ -62,8 +66,8 @@ bool may_write_to_file(const decoder_state& st, const run_files* files,
     front_messages::refusing_to_overwrite_other_input(st, output_name.c_str());
     return false;
   }
-  const run_files::written* earlier = files->output_at(output_id);
-  if (earlier != nullptr && !earlier->input_id.same_file_as(input_id)) {
+  const std::optional<run_files::written> earlier = files->output_at(output_id);
+  if (earlier && !earlier->input_id.same_file_as(input_id)) {
     front_messages::refusing_to_overwrite_output(st, output_name.c_str(),
                                                  earlier->input_name.c_str());
     return false;

@@ -1,10 +1,13 @@
 // The files of the run that no output may replace: its inputs, noted by identity before the
 // first output is written, and the outputs it has written, each with the input it was
-// written for. Every check of an output against them is made here.
+// written for. Every check of an output against them is made here. The files converted at
+// once (-j) share one: the outputs are noted and looked up under a lock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,8 +34,8 @@ class run_files {
     std::string input_name;  // as given
     system_file::identity input_id;
   };
-  // Returns the output of this identity; null when the run wrote none.
-  const written* output_at(const system_file::identity& id) const;
+  // Returns the output of this identity, as it was noted; nothing when the run wrote none.
+  std::optional<written> output_at(const system_file::identity& id) const;
   // Returns the input, as given, that is the output stream as well; null when none is.
   const std::string* input_at_output_stream() const { return stream_input_; }
 
@@ -49,6 +52,7 @@ class run_files {
   // Maps, not lists: a run of ten thousand files asks them ten thousand times.
   std::unordered_map<key, std::string, key_hash> inputs_;
   std::unordered_map<key, written, key_hash> outputs_;
+  mutable std::mutex outputs_lock_;
   system_file::identity stream_;
   const std::string* stream_input_ = nullptr;
 };

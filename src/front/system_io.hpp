@@ -51,4 +51,8 @@ void remove_temporary_outputs_on_signals();
 // Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
 int folder_error(const char* name);
 
+// The processors that this process may run on, at least 1: -j 0 converts as many files at
+// a time.
+unsigned usable_processors();
+
 }  // namespace tesmor::system_io

@@ -1,6 +1,7 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
 // taken by the null device first; streams are binary already, any terminal is a console, and
-// "/?" is a file name like any other.
+// "/?" is a file name like any other. Linux tells which processors the process may use
+// (taskset, a container's share).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "front/system_io.hpp"
 #include "front/temporary_outputs.hpp"
@@ -112,6 +118,17 @@ int folder_error(const char* name) {
   struct stat info {};
   if (stat(name, &info) != 0) return errno;
   return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+unsigned usable_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+#endif
+  const unsigned online = std::thread::hardware_concurrency();
+  return online > 0 ? online : 1;
 }
 
 }  // namespace tesmor::system_io

@@ -2,13 +2,16 @@
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
 // device or another character device), "/?" asks for help as it does of cmd's commands, output
-// files are made by their UTF-16 names with the system's own reason for a failure, and renamed
-// over their names with MoveFileExW.
+// files are made by their UTF-16 names with the system's own reason for a failure and renamed
+// over their names with MoveFileExW, and the processors usable are those of the process's
+// affinity mask.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -132,6 +135,15 @@ int folder_error(const char* name) {
     }
   }
   return error;
+}
+
+unsigned usable_processors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  return 1;
 }
 
 }  // namespace tesmor::system_io

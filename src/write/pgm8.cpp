@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "write/block_output.hpp"
+#include "write/level_table.hpp"
 #include "write/sample_levels.hpp"
 #include "write/white_level.hpp"
 #include "write/writers.hpp"
@@ -13,29 +13,6 @@
 namespace tesmor {
 
 namespace {
-
-using level_table = std::array<std::uint8_t, 65536>;
-
-// BT.709 transfer curve scaled by 256, not 255, so that full scale lands just above the
-// largest level and is clipped to it. A value that is not a number gives 0.
-std::uint8_t curve_level(double r) {
-  const double v = r <= 0.018 ? r * 4.5 * 256.0 : (std::pow(r, 0.45) * 1.099 - 0.099) * 256.0;
-  if (!(v >= 0.0)) return 0;
-  if (v >= 255.0) return 255;
-  return static_cast<std::uint8_t>(v);
-}
-
-void fill_level_table(float scale, level_table& table) {
-  const double s = scale;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = curve_level(static_cast<double>(i) / s);
-    // The curve never decreases, so once it reaches 255 the rest of the table is 255.
-    if (table[i] == 255) {
-      std::fill(table.begin() + static_cast<std::ptrdiff_t>(i), table.end(), std::uint8_t{255});
-      break;
-    }
-  }
-}
 
 // The level of every sample. Eight levels are gathered in a register and stored at once:
 // one store instead of eight, the store port being what a byte-wise loop waits on.

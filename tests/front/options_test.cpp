@@ -48,6 +48,31 @@ TEST(ParseBrightnessTest, ReadsLongestLeadingDecimalNumberAsFloat) {
   }
 }
 
+TEST(ParseJobsTest, ReadsLeadingDecimalDigitsSaturating) {
+  struct Case {
+    const char* text;
+    unsigned value;
+  };
+  const std::string many_digits(40, '9');
+  const Case cases[] = {
+      {"0", 0},
+      {"3", 3},
+      {"007", 7},
+      {"4x", 4},
+      {"2.5", 2},
+      {"1e3", 1},
+      {"0x10", 0},
+      {"4294967295", 4294967295u},
+      {"4294967296", 4294967295u},
+      {"42949672951", 4294967295u},
+      {many_digits.c_str(), 4294967295u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_jobs(c.text), c.value);
+  }
+}
+
 struct reading {
   std::optional<early_exit> result;
   std::string err;
@@ -75,6 +100,7 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
     const char* extension;
     bool verbose, identify;
     int first_file;
+    unsigned jobs = 1;
   };
   const Case cases[] = {
       {{"a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 1},
@@ -107,6 +133,11 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
       {{"--", "-v"}, 1.0f, write_pgm8, ".pgm", false, false, 2},
       {{"-v", "-4", "--", "--", "-3"}, 1.0f, write_pgm16, ".pgm", true, false, 4},
       {{"-i", "-v", "-b", "2", "-4", "a.raf", "b.raf"}, 2.0f, write_pgm16, ".pgm", true, true, 6},
+      // -j takes its number as -b does; the last one given decides.
+      {{"-j", "3", "a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 3, 3},
+      {{"-j", "0", "-4", "a.raf"}, 1.0f, write_pgm16, ".pgm", false, false, 4, 0},
+      {{"-j", "8", "-j", "2x", "a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 5, 2},
+      {{"-j9", "4", "a.raf"}, 1.0f, write_pgm8, ".pgm", false, false, 3, 4},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -122,6 +153,7 @@ TEST(ReadOptionsTest, AcceptedCommandLinesSetEverySetting) {
     EXPECT_EQ(r.run.identify_only, c.identify);
     EXPECT_EQ(r.run.output_stream, nullptr);
     EXPECT_EQ(r.first_file, c.first_file);
+    EXPECT_EQ(r.run.jobs, c.jobs);
   }
 }
 

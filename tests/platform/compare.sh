@@ -8,6 +8,8 @@
 #   compare.sh diff CASES REFERENCE RESULTS
 # With TESMOR_TARGET=windows the "\r\n" line ends of standard error count as "\n", the
 # only difference a Windows console may make; standard output and files count byte for byte.
+# The twins of twins.tsv (a run of several files, and the same with -j 3) must match in both
+# folders, byte for byte.
 #   TESMOR_JOBS  runs at once (default: the number of cores)
 set -euo pipefail
 
@@ -94,12 +96,30 @@ case ${1:-} in
         fi
       fi
     done
+    # A run with -j 3 leaves what the same run one file at a time leaves.
+    twins=0
+    twins_differ=0
+    while IFS=$'\t' read -r one several; do
+      for folder in "$reference" "$results"; do
+        twins=$((twins + 1))
+        same=1
+        for part in status out err; do cmp -s "$folder/$one.$part" "$folder/$several.$part" || same=0; done
+        if [ -d "$folder/$one.files" ] && ! diff -r -q "$folder/$one.files" "$folder/$several.files" >/dev/null; then
+          same=0
+        fi
+        if [ "$same" = 0 ]; then
+          twins_differ=$((twins_differ + 1))
+          echo "-j 3 differs from one at a time in $(basename "$folder"): $(sed -n "${several}p" "$cases/cases.tsv" | tr '\t' ' ')"
+        fi
+      done
+    done < <(cat "$cases/twins.tsv" 2>/dev/null || true)
     retries=""
     if [ -f "$results/emulator-retries" ]; then
       retries=" ($(wc -l <"$results/emulator-retries") run again after the emulator crashed)"
     fi
-    echo "compared $total cases: $((total - differ)) identical, $differ differ$retries"
-    [ "$differ" -eq 0 ]
+    echo "compared $total cases: $((total - differ)) identical, $differ differ$retries;" \
+      "$((twins - twins_differ)) of $twins runs with -j 3 as one at a time"
+    [ "$differ" -eq 0 ] && [ "$twins_differ" -eq 0 ]
     ;;
   *)
     echo "usage: $0 run|diff ..." >&2

@@ -2,7 +2,9 @@
 // one command line a line, its words separated by tabs, for tests/platform/compare.sh to run
 // with each platform's binary and with the reference one. A line starts with "stdout", run
 // in the input folder itself (its output goes to standard output or nowhere), or "files",
-// run in a fresh copy of the inputs it names (the files it writes are compared too).
+// run in a fresh copy of the inputs it names (the files it writes are compared too). A case
+// of several files is also run with -j 3, and twins.tsv pairs the line of that run with the
+// line of the first: the two must leave the same bytes.
 //
 // Every camera in both byte orders at full size through every writer; a sweep of brightness
 // values, the extremes included, on small files whose samples span every level; files cut
@@ -46,17 +48,26 @@ std::string file_name(const camera_shape& shape, order o) {
 
 class case_list {
  public:
-  explicit case_list(const fs::path& path) : out_(path) {}
+  explicit case_list(const fs::path& dir) : out_(dir / "cases.tsv"), twins_(dir / "twins.tsv") {}
   void add(const char* mode, const std::vector<std::string>& words) {
     out_ << mode;
     for (const std::string& w : words) out_ << '\t' << w;
     out_ << '\n';
     ++count_;
   }
+  // A case of several files, and the same with three files at a time.
+  void add_several(const char* mode, const std::vector<std::string>& words) {
+    add(mode, words);
+    std::vector<std::string> parallel = {"-j", "3"};
+    parallel.insert(parallel.end(), words.begin(), words.end());
+    add(mode, parallel);
+    twins_ << count_ - 1 << '\t' << count_ << '\n';
+  }
   int count() const { return count_; }
 
  private:
   std::ofstream out_;
+  std::ofstream twins_;
   int count_ = 0;
 };
 
@@ -69,7 +80,7 @@ int main(int argc, char** argv) {
   }
   const fs::path dir = argv[1];
   fs::create_directories(dir);
-  case_list cases(dir / "cases.tsv");
+  case_list cases(dir);
   // Every writer, and writers.tsv beside the cases for the zip check: the extension of its
   // output and the words that choose it, separated by tabs.
   std::ofstream writers_file(dir / "writers.tsv");
@@ -95,7 +106,10 @@ int main(int argc, char** argv) {
   }
   // Written to files rather than to standard output.
   for (const auto& row : tesmor::writer_options) {
-    cases.add("files", with_writer(row, {"-v", full_files[0], full_files[3]}));
+    cases.add_several("files", with_writer(row, {"-v", full_files[0], full_files[3]}));
+    std::vector<std::string> all = {"-v"};
+    all.insert(all.end(), full_files.begin(), full_files.end());
+    cases.add_several("files", with_writer(row, all));
   }
 
   // Brightness on small files whose white levels differ: a 0 and values beyond float's
@@ -174,13 +188,16 @@ int main(int argc, char** argv) {
       {"--", "full.raf"},
       {"-v"},
       {"-c", "-i", "-4"},
+      {"-v", "-i", "-c", "-b", "3", "full.raf"},
+  };
+  for (const auto& words : lines) cases.add("stdout", words);
+  const std::vector<std::vector<std::string>> several = {
       {"-i", "full.raf", "notes.txt", "s9000.raf", "missing.raf"},
       {"-i", "missing.raf", "full.raf"},
       {"-4", "-c", "full.raf", "notes.txt", "sensor.raf", "s9000.raf", "dark.raf"},
       {"-v", "-3", "-c", "sensor.raf", "full.raf"},
-      {"-v", "-i", "-c", "-b", "3", "full.raf"},
   };
-  for (const auto& words : lines) cases.add("stdout", words);
+  for (const auto& words : several) cases.add_several("stdout", words);
 
   // Names beyond ASCII, one of them a letter with a mark beside the same letter without,
   // and inputs that are no file of samples at all: an empty file and a folder.
@@ -193,7 +210,7 @@ int main(int argc, char** argv) {
     write_file(dir / name, other);  // UTF-8 bytes, which Linux takes as they are
     cases.add("stdout", {"-i", name});
     cases.add("stdout", {"-4", "-c", name});
-    cases.add("files", {"-v", name, "a.raf"});
+    cases.add_several("files", {"-v", name, "a.raf"});
   }
   write_file(dir / "empty.raf", {});
   fs::create_directories(dir / "folder.raf");
@@ -201,7 +218,11 @@ int main(int argc, char** argv) {
     cases.add("stdout", {"-i", name});
     cases.add("stdout", {"-c", name});
   }
-  cases.add("files", {"-v", "full.raf", "notes.txt", "sensor.raf"});
+  cases.add_several("files", {"-v", "full.raf", "notes.txt", "sensor.raf"});
+  // Two inputs with one output name, the first far larger: the second's output stays.
+  write_file(dir / "meet.raf", read_file(dir / full_files[0]));
+  write_file(dir / "meet.dng", read_file(dir / "sensor.raf"));
+  cases.add_several("files", {"-v", "-4", "meet.raf", "missing.raf", "meet.dng", "sensor.raf"});
   cases.add("files", {"-3", "-b", "1e39", "dark.raf"});
 
   std::vector<std::string> seeds;

@@ -47,6 +47,7 @@ std::string own_help_text() {
   return usage.substr(0, usage.size() - 1) +
          "-T        Write TIFF instead of PGM\n"
          "-o <dir>  Write the images into <dir>\n"
+         "-j <num>  Convert <num> files at a time (0: one per core)\n"
          "--help    Print this text\n"
          "--version Print the version\n"
          "--        End the options\n"
@@ -114,6 +115,11 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       {{"-b", "a.raf", "missing.raf"}, numeric},
       {{"-b", ""}, numeric},
       {{"-b5", "a.raf"}, numeric},
+      // So does -j.
+      {{"-j"}, "\"-j\" requires a numeric argument.\n"},
+      {{"-j", "a.raf"}, "\"-j\" requires a numeric argument.\n"},
+      {{"-v", "-j", "-3", "a.raf"}, "\"-j\" requires a numeric argument.\n"},
+      {{"-j2", "a.raf"}, "\"-j\" requires a numeric argument.\n"},
       // Options are single letters, in their own case.
       {{"-V", "a.raf"}, "Unknown option \"-V\".\n"},
       {{"-I", "a.raf"}, "Unknown option \"-I\".\n"},
@@ -134,6 +140,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
       // Options alone, or a number taken as -b's argument, leave no file to convert.
       {{"-v"}, no_files},
       {{"-b", "12.raf"}, no_files},
+      {{"-j", "3.raf"}, no_files},
       {{"-c", "-i", "-4"}, no_files},
       {{"-i", "-2", "-3", "-4"}, no_files},
       {{"-T", "-4"}, no_files},

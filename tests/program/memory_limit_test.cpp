@@ -39,24 +39,29 @@ TEST_F(MemoryLimitTest, RasterAllocationFailureEndsOnlyThatFile) {
       {{"small.raf", "big.raf"}, 1},
       {{"big.raf", "big.raf"}, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.files[0] + " " + c.files[1]);
-    std::filesystem::remove(dir / "small.pgm");
-    run_options options;
-    options.working_directory = dir.path();
-    options.address_space_limit = 64 * mib;
-    const sparse_guard big_kept(dir / "big.raf");
-    const run_result r = run_tesmor_keeping({dir / "small.raf"}, c.files, options);
-    EXPECT_EQ(r.exit_status, c.status);
-    const int big_count = static_cast<int>(std::count(c.files.begin(), c.files.end(), "big.raf"));
-    std::string expected;
-    for (int i = 0; i < big_count; ++i) expected += "big.raf: Out of memory in main()\n";
-    EXPECT_EQ(r.err, expected);
-    // Nothing is opened for the failed file; the small one is converted whatever its place.
-    EXPECT_FALSE(std::filesystem::exists(dir / "big.pgm"));
-    const bool small_listed =
-        std::find(c.files.begin(), c.files.end(), "small.raf") != c.files.end();
-    EXPECT_EQ(std::filesystem::exists(dir / "small.pgm"), small_listed);
+  // With -j 3 too, whose workers (and their stacks) must live under the same limit.
+  for (const std::vector<std::string>& jobs : {std::vector<std::string>{}, {"-j", "3"}}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> args = jobs;
+      args.insert(args.end(), c.files.begin(), c.files.end());
+      SCOPED_TRACE(command_line(args));
+      std::filesystem::remove(dir / "small.pgm");
+      run_options options;
+      options.working_directory = dir.path();
+      options.address_space_limit = 64 * mib;
+      const sparse_guard big_kept(dir / "big.raf");
+      const run_result r = run_tesmor_keeping({dir / "small.raf"}, args, options);
+      EXPECT_EQ(r.exit_status, c.status);
+      const int big_count = static_cast<int>(std::count(c.files.begin(), c.files.end(), "big.raf"));
+      std::string expected;
+      for (int i = 0; i < big_count; ++i) expected += "big.raf: Out of memory in main()\n";
+      EXPECT_EQ(r.err, expected);
+      // Nothing is opened for the failed file; the small one is converted whatever its place.
+      EXPECT_FALSE(std::filesystem::exists(dir / "big.pgm"));
+      const bool small_listed =
+          std::find(c.files.begin(), c.files.end(), "small.raf") != c.files.end();
+      EXPECT_EQ(std::filesystem::exists(dir / "small.pgm"), small_listed);
+    }
   }
 }
 

@@ -14,7 +14,22 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // The second byte of a UTF-8 C1 control after its 0xC2.
 bool is_c1_continuation(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
 
+thread_local std::string* held_messages = nullptr;
+
+// Returns whether the text went to the held messages.
+bool add_to_held(const char* text, std::size_t size) {
+  if (held_messages == nullptr) return false;
+  try {
+    held_messages->append(text, size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace
+
+void hold_messages(std::string* held) noexcept { held_messages = held; }
 
 std::string shown(std::string_view text) {
   std::string out;
@@ -44,13 +59,13 @@ bool print_message(const char* format, ...) {
   va_end(args);
   if (length < 0) return false;
   const auto size = static_cast<std::size_t>(length);
-  if (size < sizeof fixed) return write_to_standard_error(fixed, size);
+  if (size < sizeof fixed) return add_to_held(fixed, size) || write_to_standard_error(fixed, size);
   try {
     std::string text(size, '\0');
     va_start(args, format);
     std::vsnprintf(text.data(), size + 1, format, args);
     va_end(args);
-    return write_to_standard_error(text.data(), size);
+    return add_to_held(text.data(), size) || write_to_standard_error(text.data(), size);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -12,6 +12,10 @@ namespace tesmor {
 // whether the whole message was written.
 [[gnu::format(printf, 1, 2)]] bool print_message(const char* format, ...);
 
+// While held is set, the messages that this thread prints are added to it, to be written
+// later in one piece, and print_message gives true for them; null writes them again. A
+// message that does not fit in held's memory and finds no more is written at once.
+void hold_messages(std::string* held) noexcept;
 // Returns a text from the command line or from a file as a message shows it: each control character
 // (a byte below 0x20, 0x7F, and a UTF-8 C1 control, 0xC2 0x80 to 0xC2 0x9F) as one '?', so
 // that no name or make moves the cursor, retitles the terminal or splits a message; every

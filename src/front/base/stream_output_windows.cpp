@@ -13,9 +13,10 @@ namespace tesmor {
 
 namespace {
 
-// The first refusal since the last forget_output_failures, and its stream.
-std::FILE* failed_stream = nullptr;
-DWORD failure = 0;
+// The first refusal since the last forget_output_failures, and its stream; each thread writes
+// an output of its own.
+thread_local std::FILE* failed_stream = nullptr;
+thread_local DWORD failure = 0;
 
 }  // namespace
 
