@@ -14,12 +14,6 @@
 namespace tesmor::fixtures {
 namespace {
 
-run_options in_dir(const temp_dir& dir) {
-  run_options options;
-  options.working_directory = dir.path();
-  return options;
-}
-
 TEST(ControlCharactersTest, NamesShowControlCharactersAsQuestionMarks) {
   if (target() == target_system::windows)
     GTEST_SKIP() << "Windows names hold no control characters";

@@ -37,17 +37,6 @@ std::string pgm16_of(std::uint16_t (*green)(int, int)) {
   return bytes.str();
 }
 
-std::string text_of(const fs::path& path) {
-  const std::vector<std::uint8_t> b = read_file(path);
-  return {b.begin(), b.end()};
-}
-
-run_options in_dir(const temp_dir& dir) {
-  run_options options;
-  options.working_directory = dir.path();
-  return options;
-}
-
 // The last '.' of the last component starts the part that the extension replaces.
 TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
   struct Case {

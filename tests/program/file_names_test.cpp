@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-run_options in_dir(const temp_dir& dir) {
-  run_options options;
-  options.working_directory = dir.path();
-  return options;
-}
-
 fs::path camera(const temp_dir& dir, const std::string& name, const char* model) {
   fs::path path = dir / name;
   write_file(path, camera_file(

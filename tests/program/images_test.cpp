@@ -33,11 +33,6 @@ constexpr level levels[] = {{0, 0},      {10, 2},     {73, 20},    {74, 20},   {
                             {2048, 180}, {4063, 254}, {4064, 255}, {4096, 255}};
 const level& level_at(int r, int c) { return levels[(r * 7 + c) % 9]; }
 
-std::string text_of(const fs::path& path) {
-  const std::vector<std::uint8_t> b = read_file(path);
-  return {b.begin(), b.end()};
-}
-
 // Where two byte strings first differ, for a readable failure on megabytes of output.
 std::string first_difference(const std::string& got, const std::string& expected) {
   if (got == expected) return "";

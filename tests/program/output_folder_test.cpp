@@ -28,17 +28,6 @@ fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = gre
   return path;
 }
 
-std::string text_of(const fs::path& path) {
-  const std::vector<std::uint8_t> b = read_file(path);
-  return {b.begin(), b.end()};
-}
-
-run_options in_dir(const temp_dir& dir) {
-  run_options options;
-  options.working_directory = dir.path();
-  return options;
-}
-
 TEST(OutputFolderTest, ImagesGoIntoTheFolderUnderTheirInputsLastComponent) {
   struct Case {
     std::vector<std::string> args;

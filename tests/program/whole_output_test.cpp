@@ -29,12 +29,6 @@ fs::path s3pro_file(const fs::path& path, int rows) {
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
-run_options in_dir(const temp_dir& dir) {
-  run_options options;
-  options.working_directory = dir.path();
-  return options;
-}
-
 // The output name is replaced by a file of its own whatever had the name, so that nothing
 // it led to is written.
 TEST(WholeOutputTest, OutputNameIsReplacedNeverWrittenThrough) {

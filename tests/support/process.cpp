@@ -364,4 +364,9 @@ std::set<std::string> names_in(const std::filesystem::path& dir) {
   return names;
 }
 
+std::string text_of(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> b = read_file(path);
+  return {b.begin(), b.end()};
+}
+
 }  // namespace tesmor::fixtures

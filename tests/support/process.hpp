@@ -117,4 +117,14 @@ class temp_dir {
   std::filesystem::path path_;
 };
 
+// Returns options that start the program in dir.
+inline run_options in_dir(const temp_dir& dir) {
+  run_options options;
+  options.working_directory = dir.path();
+  return options;
+}
+
+// Returns the bytes of a file as a text.
+std::string text_of(const std::filesystem::path& path);
+
 }  // namespace tesmor::fixtures
