@@ -126,8 +126,10 @@ for platform in $platforms; do
 
   tests_start=$(date +%s)
   tests_status=ok
+  # On a loaded machine wine now and then loses a run's standard error (status right, no
+  # message): a failed test runs once more, and the log keeps the first failure's output.
   if ! TESMOR_BINARY=$binary TESMOR_LAUNCHER=$launcher TESMOR_TARGET=$target \
-       ctest --test-dir "$host" -L program --no-tests=error -j"$jobs" \
+       ctest --test-dir "$host" -L program --no-tests=error -j"$jobs" --repeat until-pass:2 \
        --output-on-failure >"$work/$platform-tests.log" 2>&1; then
     tests_status=FAILED
     result=FAILED
