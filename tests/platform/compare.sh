@@ -40,6 +40,13 @@ run_case() {
       echo "$n" >>"$RESULTS/emulator-retries"
       continue
     fi
+    # Every failure of the program says why on standard error; a failed run that left no byte
+    # on either stream lost them in the emulator (wine does, now and then, on a busy machine).
+    if [ "$attempt" = 1 ] && [ "$status" != 0 ] && [ ! -s "$RESULTS/$n.out" ] &&
+       [ ! -s "$RESULTS/$n.err" ]; then
+      echo "$n" >>"$RESULTS/emulator-retries"
+      continue
+    fi
     break
   done
   echo "$status" >"$RESULTS/$n.status"
