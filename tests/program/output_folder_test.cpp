@@ -13,20 +13,12 @@
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint16_t green_a(int r, int c) { return static_cast<std::uint16_t>(r * 1000 + c); }
-std::uint16_t green_b(int r, int c) { return static_cast<std::uint16_t>(60000 - r * 7 - c); }
-
-fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = green_a) {
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  write_file(path, camera_file(shape_named("FinePix S3Pro"), order::big, green, 2).bytes());
-  return path;
-}
 
 TEST(OutputFolderTest, ImagesGoIntoTheFolderUnderTheirInputsLastComponent) {
   struct Case {
