@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Runs every case of a folder written by make_platform_cases with one binary and keeps what
-# each run left: standard output, standard error, the exit status and, for "files" cases,
-# the files written and whether the inputs stayed as they were.
+# each run left: the size and SHA-256 of standard output, standard error, the exit status
+# and, for "files" cases, whether the inputs stayed as they were and the name and SHA-256 of
+# every other file left. A platform's images, kept whole, would take gigabytes of the disk;
+# their digests take a few megabytes.
 #   compare.sh run CASES RESULTS BINARY [LAUNCHER...]
 # Then compares two such result folders case by case, prints how many cases were compared
 # and the command lines of those that differ, and fails when any does.
 #   compare.sh diff CASES REFERENCE RESULTS
 # With TESMOR_TARGET=windows the "\r\n" line ends of standard error count as "\n", the
-# only difference a Windows console may make; standard output and files count byte for byte.
+# only difference a Windows console may make; standard output and the files must have the
+# same size and digest.
 # The twins of twins.tsv (a run of several files, and the same with -j 3) must match in both
-# folders, byte for byte.
+# folders.
 #   TESMOR_JOBS  runs at once (default: the number of cores)
 set -euo pipefail
 
@@ -25,7 +28,7 @@ run_case() {
     if [ "$mode" = stdout ]; then
       d=$CASES
     else
-      d=$RESULTS/$n.files
+      d=$RESULTS/$n.dir
       rm -rf "$d"
       mkdir -p "$d"
       for input in "${args[@]}"; do
@@ -50,6 +53,9 @@ run_case() {
     break
   done
   echo "$status" >"$RESULTS/$n.status"
+  echo "$(stat -c %s "$RESULTS/$n.out") $(sha256sum <"$RESULTS/$n.out" | cut -d' ' -f1)" \
+    >"$RESULTS/$n.stdout"
+  rm "$RESULTS/$n.out"
   if [ "$mode" = files ]; then
     for input in "${args[@]}"; do
       [ -f "$CASES/$input" ] || continue
@@ -59,6 +65,8 @@ run_case() {
         echo "$input was changed" >>"$RESULTS/$n.status"
       fi
     done
+    (cd "$d" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum) >"$RESULTS/$n.files"
+    rm -rf "$d"
   fi
 }
 
@@ -88,12 +96,13 @@ case ${1:-} in
       what=()
       cmp -s "$reference/$n.status" "$results/$n.status" ||
         what+=("status $(paste -sd' ' "$reference/$n.status") -> $(paste -sd' ' "$results/$n.status")")
-      cmp -s "$reference/$n.out" "$results/$n.out" ||
-        what+=("stdout ($(stat -c %s "$reference/$n.out") -> $(stat -c %s "$results/$n.out") bytes)")
+      cmp -s "$reference/$n.stdout" "$results/$n.stdout" ||
+        what+=("stdout ($(cut -d' ' -f1 "$reference/$n.stdout") -> $(cut -d' ' -f1 "$results/$n.stdout") bytes)")
       cmp -s "$reference/$n.err" <(unify "$results/$n.err") ||
         what+=("stderr: $(head -c 160 "$results/$n.err" | tr '\r\n' '^|')")
-      if [ -d "$reference/$n.files" ] && ! diff -r -q "$reference/$n.files" "$results/$n.files" >/dev/null; then
-        what+=("files: $(diff -r -q "$reference/$n.files" "$results/$n.files" | sed "s|$reference/||;s|$results/||" | paste -sd';' || true)")
+      if [ -f "$reference/$n.files" ] && ! cmp -s "$reference/$n.files" "$results/$n.files"; then
+        what+=("files that differ: $(diff "$reference/$n.files" "$results/$n.files" |
+          sed -n 's|^[<>] [0-9a-f]*  \./||p' | LC_ALL=C sort -u | paste -sd' ' || true)")
       fi
       if [ ${#what[@]} -gt 0 ]; then
         differ=$((differ + 1))
@@ -110,8 +119,8 @@ case ${1:-} in
       for folder in "$reference" "$results"; do
         twins=$((twins + 1))
         same=1
-        for part in status out err; do cmp -s "$folder/$one.$part" "$folder/$several.$part" || same=0; done
-        if [ -d "$folder/$one.files" ] && ! diff -r -q "$folder/$one.files" "$folder/$several.files" >/dev/null; then
+        for part in status stdout err; do cmp -s "$folder/$one.$part" "$folder/$several.$part" || same=0; done
+        if [ -f "$folder/$one.files" ] && ! cmp -s "$folder/$one.files" "$folder/$several.files"; then
           same=0
         fi
         if [ "$same" = 0 ]; then

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,9 +271,15 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
       options.signal_while_writing != 0 ? sizes_in(options.working_directory)
                                         : std::map<std::string, std::uintmax_t>{};
 
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    // A test killed for its time takes the program with it: the program's SIGTERM handler
+    // removes its temporary output, which would otherwise go on growing in a folder that
+    // nobody removes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(126);
     const int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, STDIN_FILENO);
     switch (options.stdout_to) {
