@@ -17,6 +17,9 @@ ci_install() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # The downloaded packages would stay in apt's cache, hundreds of megabytes after the
+    # platform check's compilers and wine, on a CI disk that the checks need.
+    if [ "${CI:-}" = true ]; then apt-get clean; fi
   else
     echo "-- missing Debian packages (not root, or no apt-get): ${missing[*]}" >&2
   fi
