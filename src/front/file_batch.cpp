@@ -180,7 +180,8 @@ int convert_files(const decoder_state& configured, const run_settings& run,
     // Fewer threads than asked: those that started take every file.
   } catch (const std::bad_alloc&) {
   }
-  if (threads.empty()) files->work();
+  // No thread at all: one file at a time, with every message as it comes.
+  if (threads.empty()) return convert_in_turn(configured, run, names);
   const int status = files->release_in_order();
   for (std::thread& t : threads) t.join();
   return status;

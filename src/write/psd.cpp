@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "front/base/kept_buffer.hpp"
+#include "write/big_endian.hpp"
 #include "write/block_output.hpp"
 #include "write/scale.hpp"
 #include "write/writers.hpp"
@@ -11,16 +12,6 @@ namespace tesmor {
 namespace {
 
 constexpr std::size_t psd_header_size = psd_header_bytes;
-
-void put_be16(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 8);
-  p[1] = static_cast<unsigned char>(v);
-}
-
-void put_be32(unsigned char* p, std::uint32_t v) {
-  put_be16(p, v >> 16);
-  put_be16(p + 2, v);
-}
 
 }  // namespace
 

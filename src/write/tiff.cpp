@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "write/big_endian.hpp"
 #include "write/block_output.hpp"
 #include "write/sample_levels.hpp"
 #include "write/writers.hpp"
@@ -86,14 +87,8 @@ class tiff_header {
   const unsigned char* bytes() const { return bytes_; }
 
  private:
-  void put16(std::size_t at, std::uint32_t v) {
-    bytes_[at] = static_cast<unsigned char>(v >> 8);
-    bytes_[at + 1] = static_cast<unsigned char>(v);
-  }
-  void put32(std::size_t at, std::uint32_t v) {
-    put16(at, v >> 16);
-    put16(at + 2, v);
-  }
+  void put16(std::size_t at, std::uint32_t v) { put_be16(bytes_ + at, v); }
+  void put32(std::size_t at, std::uint32_t v) { put_be32(bytes_ + at, v); }
   // Writes the next entry's tag, type and count; gives the offset of its value field.
   std::size_t entry(std::uint16_t tag, field_type type, std::uint32_t count) {
     const std::size_t at = entries_at_;
