@@ -9,6 +9,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 #include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr int rows = 4;  // of the small S3Pro files below; 2176 columns
 
-std::uint16_t green_a(int r, int c) { return static_cast<std::uint16_t>(r * 1000 + c); }
-std::uint16_t green_b(int r, int c) { return static_cast<std::uint16_t>(60000 - r * 7 - c); }
-
 fs::path s3pro_file(const fs::path& path, std::uint16_t (*green)(int, int) = green_a) {
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  write_file(path, camera_file(shape_named("FinePix S3Pro"), order::big, green, rows).bytes());
-  return path;
+  return fixtures::s3pro_file(path, green, rows);
 }
 
 // The 16-bit PGM of one of those files at brightness 1.

@@ -28,10 +28,13 @@ void write_s3pro(const std::filesystem::path& path, std::uint32_t data_offset,
   std::filesystem::resize_file(path, size);
 }
 
+// Made once: the loops below write it into every case's folder.
 void write_good(const std::filesystem::path& path) {
-  write_file(path, camera_file(shape_named("FinePix S5000"), order::little, [](int row, int col) {
-                     return std::uint16_t(row + col);
-                   }).bytes());
+  static const std::vector<std::uint8_t> bytes =
+      camera_file(shape_named("FinePix S5000"), order::little, [](int row, int col) {
+        return std::uint16_t(row + col);
+      }).bytes();
+  write_file(path, bytes);
 }
 
 // An S3Pro file without one whole raw row behind its sample position ends before its image,

@@ -11,19 +11,16 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::uint16_t green_a(int r, int c) { return static_cast<std::uint16_t>(r * 1000 + c); }
-std::uint16_t green_b(int r, int c) { return static_cast<std::uint16_t>(60000 - r * 7 - c); }
-
-// An S3Pro file of rows rows: a full-size one (1440) takes far longer than a small one.
-void s3pro_file(const fs::path& path, int rows, std::uint16_t (*green)(int, int) = green_a) {
-  write_file(path, camera_file(shape_named("FinePix S3Pro"), order::little, green, rows).bytes());
-}
+// A full-size S3Pro (1440 rows) takes far longer to convert than a small one (4).
+constexpr int full_size = 1440;
+constexpr int small = 4;
 
 // Every file below dir with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> files_in(const fs::path& dir) {
@@ -54,8 +51,9 @@ outcome run_with_jobs(const std::function<void(const fs::path&)>& make_files,
 // Files of every ending: converted, missing, unsupported, refused for each of two reasons,
 // and a large one first, so that later files are done before it.
 void mixed_files(const fs::path& dir) {
-  s3pro_file(dir / "big.raf", 1440);
-  for (const char* name : {"a.raf", "b.raf", "c.raf", "d.raf", "e.raf"}) s3pro_file(dir / name, 4);
+  s3pro_file(dir / "big.raf", green_a, full_size);
+  for (const char* name : {"a.raf", "b.raf", "c.raf", "d.raf", "e.raf"})
+    s3pro_file(dir / name, green_a, small);
   write_file(dir / "x.pgm",
              camera_file(shape_named("FinePix S3Pro"), order::big, green_b, 4).bytes());
   write_file(dir / "s9000.raf", raf_file::with_camera("FUJIFILM", "FinePix S9000").bytes());
@@ -102,8 +100,9 @@ TEST(JobsTest, MessagesComeOutInTheOrderOfTheFiles) {
   }
   const outcome o = run_with_jobs(
       [](const fs::path& dir) {
-        s3pro_file(dir / "big.raf", 1440);
-        for (int i = 0; i < 20; ++i) s3pro_file(dir / ("small" + std::to_string(i) + ".raf"), 4);
+        s3pro_file(dir / "big.raf", green_a, full_size);
+        for (int i = 0; i < 20; ++i)
+          s3pro_file(dir / ("small" + std::to_string(i) + ".raf"), green_a, small);
       },
       "4", args);
   EXPECT_EQ(o.result.exit_status, 1);
@@ -115,11 +114,11 @@ TEST(JobsTest, MessagesComeOutInTheOrderOfTheFiles) {
 // the output of an earlier file: it is read only once that one is written.
 TEST(JobsTest, FilesWhoseNamesMeetGoInTheirOrder) {
   const auto make = [](const fs::path& dir) {
-    s3pro_file(dir / "shot.raf", 1440, green_a);
-    s3pro_file(dir / "shot.dng", 4, green_b);
+    s3pro_file(dir / "shot.raf", green_a, full_size);
+    s3pro_file(dir / "shot.dng", green_b, small);
     for (const char* folder : {"a", "b", "out"}) fs::create_directories(dir / folder);
-    s3pro_file(dir / "a/card.raf", 1440, green_a);
-    s3pro_file(dir / "b/card.dng", 4, green_b);
+    s3pro_file(dir / "a/card.raf", green_a, full_size);
+    s3pro_file(dir / "b/card.dng", green_b, small);
   };
   const std::vector<std::vector<std::string>> runs = {
       {"-4", "shot.raf", "shot.dng"},
@@ -144,7 +143,7 @@ TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
   temp_dir dir;
   std::vector<std::string> args = {"-4", "-j", "3"};
   for (const char* name : {"f0.raf", "f1.raf", "f2.raf", "f3.raf", "f4.raf", "f5.raf"}) {
-    s3pro_file(dir / name, 1440);
+    s3pro_file(dir / name, green_a, full_size);
     args.push_back(name);
   }
   // The header "P5\n2176 1440\n65535\n" and two bytes a sample.

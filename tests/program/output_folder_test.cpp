@@ -14,6 +14,7 @@
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
 #include "small_s3pro.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -67,14 +68,15 @@ TEST(OutputFolderTest, ImageInTheFolderIsTheImageBesideTheInput) {
   temp_dir dir;
   const fs::path input = s3pro_file(dir / "card/a.raf");
   fs::create_directories(dir / "out");
-  for (const std::string writer : {"-2", "-3", "-4", "-T"}) {
-    SCOPED_TRACE(writer);
-    const std::string ext = writer == "-3" ? ".psd" : writer == "-T" ? ".tif" : ".pgm";
-    ASSERT_EQ(run_tesmor_keeping({input}, {writer, "card/a.raf"}, in_dir(dir)).exit_status, 0);
+  for (const writer_option& row : writer_options) {
+    SCOPED_TRACE(writer_name(row));
     ASSERT_EQ(
-        run_tesmor_keeping({input}, {writer, "-o", "out", "card/a.raf"}, in_dir(dir)).exit_status,
+        run_tesmor_keeping({input}, with_writer(row, {"card/a.raf"}), in_dir(dir)).exit_status, 0);
+    ASSERT_EQ(
+        run_tesmor_keeping({input}, with_writer(row, {"-o", "out", "card/a.raf"}), in_dir(dir))
+            .exit_status,
         0);
-    EXPECT_EQ(text_of(dir / ("out/a" + ext)), text_of(dir / ("card/a" + ext)));
+    EXPECT_EQ(text_of(dir / output_of("out/a", row)), text_of(dir / output_of("card/a", row)));
   }
 }
 

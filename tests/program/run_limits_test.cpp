@@ -11,6 +11,7 @@
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -33,9 +34,9 @@ TEST(RunLimitsTest, EveryLoaderAndWriterWorksOnA256KiBStack) {
   run_options options;
   options.working_directory = dir.path();
   options.stack_limit = 256 * 1024;
-  for (const char* writer : {"-2", "-3", "-4"}) {
-    SCOPED_TRACE(writer);
-    std::vector<std::string> args = {writer};
+  for (const writer_option& row : writer_options) {
+    SCOPED_TRACE(writer_name(row));
+    std::vector<std::string> args = writer_words(row);
     for (const fs::path& input : inputs) args.push_back(input.filename().string());
     const run_result r = run_tesmor_keeping(inputs, args, options);
     EXPECT_EQ(r.exit_status, 0);
