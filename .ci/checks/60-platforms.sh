@@ -28,8 +28,9 @@ packages=("${ci_build_packages[@]}" libgtest-dev)
 for p in $platforms; do
   case $p in
     # groff renders the zip's manual, zip packs it; script (bsdutils) gives the program a
-    # console of its own in the zip check.
-    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 groff-base zip bsdutils) ;;
+    # console of its own in the zip check; git dates the zip and copies the source for its
+    # second build.
+    windows-x86_64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 groff-base zip bsdutils git) ;;
     linux-s390x) packages+=(g++-s390x-linux-gnu qemu-user-static) ;;
     linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user-static) ;;
     linux-i686) packages+=(g++-i686-linux-gnu) ;;
@@ -127,9 +128,12 @@ for platform in $platforms; do
   tests_start=$(date +%s)
   tests_status=ok
   # On a loaded machine wine now and then loses a run's standard error (status right, no
-  # message): a failed test runs once more, and the log keeps the first failure's output.
+  # message): under wine a failed test runs once more, and the log keeps the first failure's
+  # output. Elsewhere a test fails the first time.
+  repeat=()
+  if [ "$platform" = windows-x86_64 ]; then repeat=(--repeat until-pass:2); fi
   if ! TESMOR_BINARY=$binary TESMOR_LAUNCHER=$launcher TESMOR_TARGET=$target \
-       ctest --test-dir "$host" -L program --no-tests=error -j"$jobs" --repeat until-pass:2 \
+       ctest --test-dir "$host" -L program --no-tests=error -j"$jobs" "${repeat[@]}" \
        --output-on-failure >"$work/$platform-tests.log" 2>&1; then
     tests_status=FAILED
     result=FAILED

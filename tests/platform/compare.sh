@@ -128,7 +128,7 @@ case ${1:-} in
           echo "-j 3 differs from one at a time in $(basename "$folder"): $(sed -n "${several}p" "$cases/cases.tsv" | tr '\t' ' ')"
         fi
       done
-    done < <(cat "$cases/twins.tsv" 2>/dev/null || true)
+    done <"$cases/twins.tsv"
     retries=""
     if [ -f "$results/emulator-retries" ]; then
       retries=" ($(wc -l <"$results/emulator-retries") run again after the emulator crashed)"
