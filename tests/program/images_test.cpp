@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,23 +156,14 @@ TEST(ProgramImageTest, BrightnessScalesTheWrittenImage) {
   }
 }
 
-// Whether the tests run in CI, by the rule that CMake's build uses for warnings as errors.
-bool in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0' && std::string(ci) != "false";
-}
-
-// The real files beside the repository: a camera outside the table and a JPEG.
+// Two real files, kept in tests/samples: a camera outside the table (its raw data stripped)
+// and a JPEG.
 TEST(ProgramImageTest, RealSampleFilesAreRefusedWithTheirReasons) {
   const fs::path samples = TESMOR_SAMPLES_DIR;
   const fs::path s5pro = samples / "real-s5pro-stripped.raf";
   const fs::path jpeg = samples / "real-finepix2400zoom.jpg";
-  if (!fs::exists(s5pro) || !fs::exists(jpeg)) {
-    // CI always has them beside its clone: there a missing folder is a fault of the set-up.
-    if (in_ci()) FAIL() << "CI is set, but the sample files are missing from " << samples;
-    GTEST_SKIP() << "the sample files are not in " << samples
-                 << " (beside the checkout, in shared/samples); CI runs this test";
-  }
+  ASSERT_TRUE(fs::exists(s5pro) && fs::exists(jpeg))
+      << "the sample files are missing from " << samples;
 
   // Copies, so that nothing can ever be written beside the originals.
   temp_dir dir;
