@@ -2,32 +2,36 @@
 # No source of src/ includes a header of a library that its own library does not depend on.
 # The libraries link in one direction, so a call the wrong way fails to link; a header used
 # only for its types, constants or inline code links anyway, and this check is what catches
-# it.
+# it. What depends on what is taken from the build's own link graph (library_graph.txt, which
+# cmake/library_graph.cmake writes at configure time from the folders' target_link_libraries).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
+ci_install "${ci_build_packages[@]}"
 
-# The direction of the libraries, in one place. A file belongs to the library of its folder
-# under src/.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake -S . -B "$work/build" -DTESMOR_TESTS=OFF -DTESMOR_BENCH=OFF -DTESMOR_PYTHON=OFF \
+  >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
+graph=$work/build/library_graph.txt
+
+# A file belongs to the library of the longest folder of the graph that holds it.
+declare -A depends_on folder_library
+while read -r library folder dependencies; do
+  folder_library[$folder]=$library
+  depends_on[$library]=$dependencies
+done <"$graph"
 library_of() {
-  case $1 in
-    front/base/*) echo base ;;
-    raw/input/*) echo input ;;
-    load/*) echo load ;;
-    raw/*) echo raw ;;
-    write/*) echo write ;;
-    front/*) echo front ;;
-    *) echo unknown ;;
-  esac
+  local folder=$1
+  while [ "$folder" != . ]; do
+    folder=$(dirname "$folder")
+    if [ -n "${folder_library[$folder]:-}" ]; then
+      echo "${folder_library[$folder]}"
+      return
+    fi
+  done
+  echo unknown
 }
-# What each library may include besides its own headers: the libraries it depends on.
-declare -A depends_on=(
-  [base]=""
-  [input]="base"
-  [load]="base input"
-  [raw]="base input load"
-  [write]="base"
-  [front]="base input load raw write"
-)
 
 failures=0
 files=0
@@ -36,7 +40,7 @@ while IFS= read -r file; do
   path=${file#src/}
   library=$(library_of "$path")
   if [ "$library" = unknown ]; then
-    echo "$file: in no library (add its folder to the table in $0)"
+    echo "$file: in no library (its folder declares none with tesmor_library)"
     failures=$((failures + 1))
     continue
   fi
@@ -57,4 +61,4 @@ if [ "$failures" != 0 ]; then
   echo "includes: $failures against the direction of the libraries" >&2
   exit 1
 fi
-echo "includes: $files files, none against the direction of the libraries"
+echo "includes: $files files of ${#depends_on[@]} libraries, none against their direction"
