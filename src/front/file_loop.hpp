@@ -1,4 +1,5 @@
-// The run: options, then every input file in turn.
+// The run from the command line: the options, the output stream of -c, the run's inputs noted
+// before any output is written, then the files (convert_files, in turn or several at a time).
 #pragma once
 
 namespace tesmor {

@@ -13,7 +13,7 @@ namespace tesmor {
 
 struct decoder_state;
 class raw_input;    // the input of one conversion; see raw/input/raw_input.hpp
-class kept_buffer;  // memory kept from file to file; see front/kept_buffer.hpp
+class kept_buffer;  // memory kept from file to file; see front/base/kept_buffer.hpp
 
 // A loader fills the raster from the input; a writer writes the raster to a stream.
 using loader_fn = void (*)(decoder_state&);
@@ -46,7 +46,7 @@ struct decoder_state {
   }
 };
 
-// Thrown by out_of_memory and caught only by the file loop, which then ends the file.
+// Thrown by out_of_memory and caught only by the per-file conversion, which then ends the file.
 struct out_of_memory_error {};
 
 // Where an allocation failed, as the out-of-memory report names it.
