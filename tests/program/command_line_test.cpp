@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "process.hpp"
-#include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 #include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
@@ -52,16 +52,6 @@ std::string own_help_text() {
          "--version Print the version\n"
          "--        End the options\n"
          "\n";
-}
-
-// A small supported file in dir, named name.
-fs::path good_file(const temp_dir& dir, const std::string& name) {
-  fs::path path = dir / name;
-  write_file(path, camera_file(
-                       shape_named("FinePix S3Pro"), order::little,
-                       [](int r, int c) { return static_cast<std::uint16_t>(r * 100 + c); }, 4)
-                       .bytes());
-  return path;
 }
 
 TEST(CommandLineTest, NoArgumentsPrintUsageNamingTheProgram) {
@@ -151,7 +141,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
-    const fs::path input = good_file(dir, "a.raf");
+    const fs::path input = s3pro_file(dir / "a.raf");
     run_options options;
     options.working_directory = dir.path();
     const run_result r = run_tesmor_keeping({input}, c.args, options);
@@ -184,7 +174,7 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
-    const fs::path input = good_file(dir, "a.raf");
+    const fs::path input = s3pro_file(dir / "a.raf");
     run_options options;
     options.working_directory = dir.path();
     options.stdout_to = run_options::stdout_kind::terminal;
@@ -199,7 +189,7 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
 // "is it a terminal" that asks only for a character device refused it.)
 TEST(CommandLineTest, NullDeviceTakesAnImage) {
   temp_dir dir;
-  const fs::path input = good_file(dir, "a.raf");
+  const fs::path input = s3pro_file(dir / "a.raf");
   run_options options;
   options.working_directory = dir.path();
   options.stdout_to = run_options::stdout_kind::path;
@@ -246,8 +236,8 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
-    const fs::path input = good_file(dir, "a.raf");
-    const fs::path dashed = good_file(dir, "-x.raf");
+    const fs::path input = s3pro_file(dir / "a.raf");
+    const fs::path dashed = s3pro_file(dir / "-x.raf");
     run_options options;
     options.working_directory = dir.path();
     options.text_stdout = true;
@@ -312,7 +302,7 @@ TEST(CommandLineTest, HelpOrVersionThatCannotBeWrittenFails) {
 // and the output still goes to a file.
 TEST(CommandLineTest, OptionAfterFileNameIsAnotherFileName) {
   temp_dir dir;
-  const fs::path input = good_file(dir, "a.raf");
+  const fs::path input = s3pro_file(dir / "a.raf");
   run_options options;
   options.working_directory = dir.path();
   const run_result r = run_tesmor_keeping({input}, {"-v", "a.raf", "-c"}, options);

@@ -10,6 +10,7 @@
 #include "image_headers.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -31,6 +32,7 @@ struct level {
 constexpr level levels[] = {{0, 0},      {10, 2},     {73, 20},    {74, 20},   {1024, 125},
                             {2048, 180}, {4063, 254}, {4064, 255}, {4096, 255}};
 const level& level_at(int r, int c) { return levels[(r * 7 + c) % 9]; }
+std::uint16_t level_sample(int r, int c) { return level_at(r, c).sample; }
 
 // Where two byte strings first differ, for a readable failure on megabytes of output.
 std::string first_difference(const std::string& got, const std::string& expected) {
@@ -67,10 +69,7 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
     const fs::path input = dir / "shot.raf";
     write_file(input, camera_file(l.shape, l.byte_order, green, 8).bytes());
     const fs::path level_input = dir / "levels.raf";
-    write_file(level_input,
-               camera_file(
-                   l.shape, l.byte_order, [](int r, int c) { return level_at(r, c).sample; }, 8)
-                   .bytes());
+    write_file(level_input, camera_file(l.shape, l.byte_order, level_sample, 8).bytes());
 
     byte_layout samples(order::big);  // as both 16-bit writers store them
     byte_layout level_bytes(order::big);
@@ -120,8 +119,7 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
 // brighten against the same white level.
 TEST(ProgramImageTest, BrightnessScalesTheWrittenImage) {
   temp_dir dir;
-  const fs::path input = dir / "a.raf";
-  write_file(input, camera_file(shape_named("FinePix S3Pro"), order::little, green, 2).bytes());
+  const fs::path input = s3pro_file(dir / "a.raf", green);
   run_options options;
   options.working_directory = dir.path();
 
@@ -136,11 +134,7 @@ TEST(ProgramImageTest, BrightnessScalesTheWrittenImage) {
 
   // Against the same white level of 4096, -b 2 puts full scale at 2048: 1024 gives 180 and
   // 2048 and up give 255.
-  const fs::path level_input = dir / "levels.raf";
-  write_file(level_input, camera_file(
-                              shape_named("FinePix S3Pro"), order::little,
-                              [](int row, int col) { return level_at(row, col).sample; }, 2)
-                              .bytes());
+  const fs::path level_input = s3pro_file(dir / "levels.raf", level_sample);
   r = run_tesmor_keeping({input, level_input}, {"-b", "2", "-c", "levels.raf"}, options);
   EXPECT_EQ(r.exit_status, 0);
   const std::string head = "P5\n2176 2\n255\n";

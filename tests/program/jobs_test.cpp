@@ -54,8 +54,7 @@ void mixed_files(const fs::path& dir) {
   s3pro_file(dir / "big.raf", green_a, full_size);
   for (const char* name : {"a.raf", "b.raf", "c.raf", "d.raf", "e.raf"})
     s3pro_file(dir / name, green_a, small);
-  write_file(dir / "x.pgm",
-             camera_file(shape_named("FinePix S3Pro"), order::big, green_b, 4).bytes());
+  s3pro_file(dir / "x.pgm", green_b, small);
   write_file(dir / "s9000.raf", raf_file::with_camera("FUJIFILM", "FinePix S9000").bytes());
   write_file(dir / "text.raf", std::vector<std::uint8_t>(100, 'x'));
 }

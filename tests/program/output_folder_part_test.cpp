@@ -9,20 +9,12 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path s3pro_file(const fs::path& path, int rows) {
-  fs::create_directories(path.parent_path());
-  write_file(path, camera_file(
-                       shape_named("FinePix S3Pro"), order::big,
-                       [](int r, int c) { return static_cast<std::uint16_t>(r + c); }, rows)
-                       .bytes());
-  return path;
-}
 
 TEST(OutputFolderPartTest, OutputIsBesideItsInput) {
   struct Case {
@@ -46,7 +38,7 @@ TEST(OutputFolderPartTest, OutputIsBesideItsInput) {
     temp_dir dir;
     std::vector<fs::path> inputs;
     for (const std::string& name : c.inputs) {
-      inputs.push_back(s3pro_file(dir / name, 2 + static_cast<int>(inputs.size())));
+      inputs.push_back(s3pro_file(dir / name, green_a, 2 + static_cast<int>(inputs.size())));
     }
     fs::create_directories(dir / c.working);
     std::set<std::string> expected = names_in(dir.path());
@@ -72,7 +64,7 @@ TEST(OutputFolderPartTest, OutputIsBesideItsInput) {
 TEST(OutputFolderPartTest, WindowsSeparatorsEndTheFolderPart) {
   if (target() != target_system::windows) GTEST_SKIP() << "'\\' is a character of a name here";
   temp_dir dir;
-  const fs::path input = s3pro_file(dir / "raw.d/photo", 2);
+  const fs::path input = s3pro_file(dir / "raw.d/photo");
   run_options options;
   options.working_directory = dir.path();
   const run_result r = run_tesmor_keeping({input}, {"-v", "raw.d\\photo"}, options);

@@ -14,18 +14,12 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint16_t green(int r, int c) { return static_cast<std::uint16_t>(r * 1000 + c); }
-
-fs::path s3pro_file(const fs::path& path, int rows) {
-  write_file(path, camera_file(shape_named("FinePix S3Pro"), order::big, green, rows).bytes());
-  return path;
-}
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -65,7 +59,7 @@ TEST(WholeOutputTest, OutputNameIsReplacedNeverWrittenThrough) {
       {"nothing", nullptr, nullptr, true},
   };
   const temp_dir expected_dir;
-  s3pro_file(expected_dir / "a.raf", 2);
+  s3pro_file(expected_dir / "a.raf");
   ASSERT_EQ(run_tesmor({"a.raf"}, in_dir(expected_dir)).exit_status, 0);
   const std::vector<std::uint8_t> image = read_file(expected_dir / "a.pgm");
   const mode_t mask = umask(022);
@@ -73,7 +67,7 @@ TEST(WholeOutputTest, OutputNameIsReplacedNeverWrittenThrough) {
     SCOPED_TRACE(c.name);
     if (!c.windows && target() == target_system::windows) continue;
     temp_dir dir;
-    const fs::path input = s3pro_file(dir / "a.raf", 2);
+    const fs::path input = s3pro_file(dir / "a.raf");
     if (c.make) c.make(dir);
     std::set<std::string> names = names_in(dir.path());
     names.insert("a.pgm");
@@ -99,8 +93,8 @@ TEST(WholeOutputTest, OutputNameIsReplacedNeverWrittenThrough) {
 TEST(WholeOutputTest, FileSizeLimitFailsTheFileAndKeepsTheEarlierOutput) {
   if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
   temp_dir dir;
-  const fs::path big = s3pro_file(dir / "big.raf", 20);
-  const fs::path small = s3pro_file(dir / "small.raf", 2);
+  const fs::path big = s3pro_file(dir / "big.raf", green_a, 20);
+  const fs::path small = s3pro_file(dir / "small.raf");
   const std::vector<std::uint8_t> earlier = bytes_of("earlier\n");
   write_file(dir / "big.pgm", earlier);
   run_options options = in_dir(dir);
@@ -121,8 +115,8 @@ TEST(WholeOutputTest, SignalWhileWritingLeavesTheEarlierOutputAndEndsTheRun) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     temp_dir dir;
-    const fs::path input = s3pro_file(dir / "a.raf", 2);
-    const fs::path next = s3pro_file(dir / "b.raf", 2);
+    const fs::path input = s3pro_file(dir / "a.raf");
+    const fs::path next = s3pro_file(dir / "b.raf");
     const std::vector<std::uint8_t> earlier = bytes_of("earlier\n");
     write_file(dir / "a.pgm", earlier);
     run_options options = in_dir(dir);

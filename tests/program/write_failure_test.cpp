@@ -9,21 +9,17 @@
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
+#include "small_s3pro.hpp"
 #include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
 
-std::uint16_t pattern(int row, int col) { return static_cast<std::uint16_t>(row * 31 + col); }
-
 class WriteFailureTest : public ::testing::Test {
  protected:
   // A good S3Pro file of the given rows: its 16-bit PGM output is 4352 bytes a row.
   std::filesystem::path good_file(const std::string& name, int rows) {
-    std::filesystem::path path = dir / name;
-    write_file(path,
-               camera_file(shape_named("FinePix S3Pro"), order::little, pattern, rows).bytes());
-    return path;
+    return s3pro_file(dir / name, green_a, rows);
   }
   temp_dir dir;
 };
