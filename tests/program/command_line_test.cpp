@@ -142,8 +142,7 @@ TEST(CommandLineTest, RefusedCommandLinePrintsOneMessageAndOpensNoFile) {
     SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
     const fs::path input = s3pro_file(dir / "a.raf");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     const run_result r = run_tesmor_keeping({input}, c.args, options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, c.err);
@@ -175,8 +174,7 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
     SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
     const fs::path input = s3pro_file(dir / "a.raf");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.stdout_to = run_options::stdout_kind::terminal;
     const run_result r = run_tesmor_keeping({input}, c.args, options);
     EXPECT_EQ(r.exit_status, c.status);
@@ -190,8 +188,7 @@ TEST(CommandLineTest, StandardOutputOnTerminalIsRefusedOnlyForImageOutput) {
 TEST(CommandLineTest, NullDeviceTakesAnImage) {
   temp_dir dir;
   const fs::path input = s3pro_file(dir / "a.raf");
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.stdout_to = run_options::stdout_kind::path;
   options.stdout_path = "/dev/null";
   for (const writer_option& row : writer_options) {
@@ -238,8 +235,7 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
     temp_dir dir;
     const fs::path input = s3pro_file(dir / "a.raf");
     const fs::path dashed = s3pro_file(dir / "-x.raf");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.text_stdout = true;
     const run_result r = run_tesmor_keeping({input, dashed}, c.args, options);
     EXPECT_EQ(r.exit_status, c.status);
@@ -256,8 +252,7 @@ TEST(CommandLineTest, HelpVersionAndDoubleDashAreReadInOrderAmongTheOptions) {
 // option. Elsewhere "/?" is a name like any other.
 TEST(CommandLineTest, SlashQuestionMarkAsksForHelpOnWindowsOnly) {
   temp_dir dir;
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.text_stdout = true;
   const std::string help = run_tesmor({"--help"}, options).out;
   ASSERT_NE(help, "");
@@ -303,8 +298,7 @@ TEST(CommandLineTest, HelpOrVersionThatCannotBeWrittenFails) {
 TEST(CommandLineTest, OptionAfterFileNameIsAnotherFileName) {
   temp_dir dir;
   const fs::path input = s3pro_file(dir / "a.raf");
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const run_result r = run_tesmor_keeping({input}, {"-v", "a.raf", "-c"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");

@@ -44,8 +44,7 @@ TEST(ExitStatusTest, AnyFailedFileFailsTheRun) {
       {{"-i", "s9000.raf", "good.raf"}, 1, unsupported + identified},
       {{"-i", "good.raf", "notes.txt"}, 1, identified + not_raf},
   };
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     fs::remove(dir / "good.pgm");

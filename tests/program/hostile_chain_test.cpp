@@ -88,8 +88,7 @@ TEST(HostileChainTest, ScanEndsWithWhatWasRead) {
       SCOPED_TRACE(std::string(c.what) + (o == order::little ? ", little-endian" : ", big-endian"));
       temp_dir dir;
       write_file(dir / "x.raf", c.file(o));
-      run_options options;
-      options.working_directory = dir.path();
+      run_options options = in_dir(dir);
       const run_result r = run_tesmor_keeping({dir / "x.raf"}, {"-i", "x.raf"}, options);
       EXPECT_EQ(r.err, c.message);
       EXPECT_EQ(r.exit_status, std::string(c.message).find("image.") != std::string::npos ? 0 : 1);

@@ -36,8 +36,7 @@ TEST(SlowSparseFileTest, HugeS3ProConvertsWithoutALimit) {
   // The byte size of the raster overflows a signed 32-bit product.
   ASSERT_GT(rows * 2176 * 2, 0x7FFFFFFFull);
 
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const sparse_guard kept(dir / "huge.raf");
   const run_result r = run_tesmor({"huge.raf"}, options);
   EXPECT_EQ(r.exit_status, 0);
@@ -61,8 +60,7 @@ TEST(SparseFileTest, SizesBeyond2And4GiBAreWhole) {
     temp_dir dir;
     write_sparse_s3pro(dir / "big.raf", size);
     const sparse_guard kept(dir / "big.raf");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     run_result r = run_tesmor({"-i", "big.raf"}, options);
     EXPECT_EQ(r.err, "big.raf is a FUJIFILM FinePix S3Pro image.\n");
     r = run_tesmor({"-3", "big.raf"}, options);

@@ -65,8 +65,7 @@ TEST(ImageSizeTest, S3ProWithoutAWholeRawRowEndsEarly) {
       temp_dir dir;
       write_s3pro(dir / "a.raf", c.data_offset, c.size);
       write_good(dir / "b.raf");
-      run_options options;
-      options.working_directory = dir.path();
+      run_options options = in_dir(dir);
       const bool identify = mode.front() == "-i";
       std::vector<std::string> args = mode;
       args.insert(args.end(), {"a.raf", "b.raf"});
@@ -112,8 +111,7 @@ TEST(ImageSizeTest, SideBeyondTheFormatsLimitIsRefused) {
     std::filesystem::resize_file(dir / "tall.raf",
                                  s3pro_size(data_offset, static_cast<std::uintmax_t>(c.rows)));
     write_good(dir / "b.raf");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     const sparse_guard kept(dir / "tall.raf");
     const run_result r = run_tesmor(with_writer(c.row, {"-v", "tall.raf", "b.raf"}), options);
     const std::string ext = c.row.extension;
@@ -149,8 +147,7 @@ TEST(ImageSizeTest, TiffFilesStayWithin4GiB) {
     const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
     std::filesystem::resize_file(dir / "tall.raf", s3pro_size(data_offset, c.rows));
     write_good(dir / "b.raf");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     const sparse_guard kept(dir / "tall.raf");
     std::vector<std::string> args = {"-v"};
     args.insert(args.end(), c.writer.begin(), c.writer.end());
@@ -171,8 +168,7 @@ TEST(ImageSizeTest, RefusedPsdLeavesAnExistingOutputAlone) {
   const std::uint32_t data_offset = write_sparse_s3pro(dir / "tall.raf", 1 << 20);
   std::filesystem::resize_file(dir / "tall.raf", s3pro_size(data_offset, 30001));
   write_file(dir / "tall.psd", {'o', 'l', 'd'});
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const run_result r = run_tesmor_keeping({dir / "tall.psd"}, {"-3", "tall.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "tall.raf: image too large for a PSD document.\n");

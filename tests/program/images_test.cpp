@@ -103,8 +103,7 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
                         {{"-2", "levels.raf"}, "levels.pgm", pgm8},
                         {{"-4", "-T", "shot.raf"}, "shot.tif", tiff16},
                         {{"-T", "levels.raf"}, "levels.tif", tiff8}};
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     for (const Run& run : runs) {
       SCOPED_TRACE(command_line(run.args));
       const run_result r = run_tesmor_keeping({input, level_input}, run.args, options);
@@ -120,8 +119,7 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
 TEST(ProgramImageTest, BrightnessScalesTheWrittenImage) {
   temp_dir dir;
   const fs::path input = s3pro_file(dir / "a.raf", green);
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
 
   run_result r = run_tesmor_keeping({input}, {"-b", "2", "-4", "-c", "a.raf"}, options);
   ASSERT_EQ(r.exit_status, 0);
@@ -163,8 +161,7 @@ TEST(ProgramImageTest, RealSampleFilesAreRefusedWithTheirReasons) {
   temp_dir dir;
   fs::copy_file(s5pro, dir / "s5pro.raf");
   fs::copy_file(jpeg, dir / "zoom.jpg");
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const std::string reasons =
       "s5pro.raf: FUJIFILM FinePix S5Pro is not supported.\n"
       "zoom.jpg: unsupported file format.\n";

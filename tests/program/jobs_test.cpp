@@ -39,8 +39,7 @@ outcome run_with_jobs(const std::function<void(const fs::path&)>& make_files,
                       const std::string& jobs, std::vector<std::string> args) {
   temp_dir dir;
   make_files(dir.path());
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   args.insert(args.begin(), {"-j", jobs});
   outcome o;
   o.result = run_tesmor(args, options);
@@ -147,8 +146,7 @@ TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
   }
   // The header "P5\n2176 1440\n65535\n" and two bytes a sample.
   const std::uintmax_t whole = 19 + std::uintmax_t{2176} * 1440 * 2;
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   // Sent as the first output file appears, while standard error is full.
   options.signal_while_writing = SIGTERM;
   const run_result r = run_tesmor(args, options);

@@ -46,8 +46,7 @@ TEST_F(MemoryLimitTest, RasterAllocationFailureEndsOnlyThatFile) {
       args.insert(args.end(), c.files.begin(), c.files.end());
       SCOPED_TRACE(command_line(args));
       std::filesystem::remove(dir / "small.pgm");
-      run_options options;
-      options.working_directory = dir.path();
+      run_options options = in_dir(dir);
       options.address_space_limit = 64 * mib;
       const sparse_guard big_kept(dir / "big.raf");
       const run_result r = run_tesmor_keeping({dir / "small.raf"}, args, options);
@@ -72,8 +71,7 @@ TEST_F(MemoryLimitTest, PsdBufferFailureLeavesNoOutputAndGoesOn) {
   const std::uint32_t data_offset = write_sparse_s3pro(dir / "big.raf", size);
   const std::uintmax_t rows = s3pro_rows(size, data_offset);
   const unsigned long long raster_bytes = rows * 2176 * 2;
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.address_space_limit = raster_bytes + raster_bytes / 2;
 
   const sparse_guard big_kept(dir / "big.raf");
@@ -89,8 +87,7 @@ TEST_F(MemoryLimitTest, PsdBufferFailureLeavesNoOutputAndGoesOn) {
 TEST_F(MemoryLimitTest, HugeSparseS3ProRunsOutOfMemoryUnderALimit) {
   // 5 GiB behind the header: more than 2^32 bytes of samples, a raster of 2.5 GiB.
   write_sparse_s3pro(dir / "huge.raf", 5 * (1024 * mib));
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.address_space_limit = 512 * mib;
   const sparse_guard huge_kept(dir / "huge.raf");
   const run_result r = run_tesmor({"-4", "huge.raf"}, options);

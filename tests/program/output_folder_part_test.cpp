@@ -65,8 +65,7 @@ TEST(OutputFolderPartTest, WindowsSeparatorsEndTheFolderPart) {
   if (target() != target_system::windows) GTEST_SKIP() << "'\\' is a character of a name here";
   temp_dir dir;
   const fs::path input = s3pro_file(dir / "raw.d/photo");
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const run_result r = run_tesmor_keeping({input}, {"-v", "raw.d\\photo"}, options);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err,

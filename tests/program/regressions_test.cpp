@@ -44,8 +44,7 @@ TEST(RegressionTest, EveryKeptInputEndsCleanly) {
     {
       temp_dir dir;
       std::filesystem::copy_file(input, dir / "x.raf");
-      run_options options;
-      options.working_directory = dir.path();
+      run_options options = in_dir(dir);
       const run_result r = run_tesmor_keeping({dir / "x.raf"}, {"-i", "x.raf"}, options);
       EXPECT_EQ(r.err, identified.substr(4) + "\n");
     }
@@ -53,8 +52,7 @@ TEST(RegressionTest, EveryKeptInputEndsCleanly) {
       SCOPED_TRACE(writer_name(row));
       temp_dir dir;
       std::filesystem::copy_file(input, dir / "x.raf");
-      run_options options;
-      options.working_directory = dir.path();
+      run_options options = in_dir(dir);
       const run_result r =
           run_tesmor_keeping({dir / "x.raf"}, with_writer(row, {"x.raf"}), options);
       EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << "status " << r.exit_status;

@@ -39,8 +39,7 @@ TEST(RunFilesTest, StandardOutputThatIsAnInputRefusesEveryFile) {
     temp_dir dir;
     const fs::path a = s3pro_file(dir / "a.raf");
     const fs::path b = s3pro_file(dir / "b.raf", green_b);
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.stdout_to = run_options::stdout_kind::path;
     options.stdout_path = b;
     options.stdout_appends = true;
@@ -96,8 +95,7 @@ TEST(RunFilesTest, OutputWrittenForAnotherInputIsNotReplaced) {
     }
     std::set<std::string> expected = names_in(dir.path());
     expected.insert(c.made.begin(), c.made.end());
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.stdout_to = run_options::stdout_kind::path;
     options.stdout_path = "/dev/null";
     const run_result r = run_tesmor_keeping(inputs, c.args, options);
@@ -108,8 +106,7 @@ TEST(RunFilesTest, OutputWrittenForAnotherInputIsNotReplaced) {
     if (c.made.size() == 1) {
       const temp_dir alone;
       s3pro_file(alone / "x.raf");
-      run_options in_alone;
-      in_alone.working_directory = alone.path();
+      run_options in_alone = in_dir(alone);
       const std::string option = c.args[0] == "-3" ? "-3" : "-2";
       ASSERT_EQ(run_tesmor({option, "x.raf"}, in_alone).exit_status, 0);
       const std::string ext = option == "-3" ? "x.psd" : "x.pgm";

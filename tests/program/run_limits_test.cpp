@@ -31,8 +31,7 @@ TEST(RunLimitsTest, EveryLoaderAndWriterWorksOnA256KiBStack) {
                           .bytes());
     inputs.push_back(input);
   }
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.stack_limit = 256 * 1024;
   for (const writer_option& row : writer_options) {
     SCOPED_TRACE(writer_name(row));
@@ -54,8 +53,7 @@ TEST(RunLimitsTest, RunOutOfMemoryForItsNamesEndsWithOneLine) {
     names.emplace_back(name);
   }
   temp_dir dir;
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.address_space_limit = 4ull << 20;
   const run_result r = run_tesmor(names, options);
   EXPECT_EQ(r.exit_status, 1);

@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 TEST(SpecialInputsTest, FolderIsADirectory) {
   temp_dir dir;
   fs::create_directory(dir / "card.raf");
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   for (const char* mode : {"-2", "-i", "-c"}) {
     SCOPED_TRACE(mode);
     options.stdout_to = run_options::stdout_kind::path;
@@ -37,8 +36,7 @@ TEST(SpecialInputsTest, FifoWithoutAWriterDoesNotStopTheRun) {
   temp_dir dir;
   ASSERT_EQ(mkfifo((dir / "pipe.raf").c_str(), 0644), 0);
   write_file(dir / "b.raf", raf_file::with_camera("FUJIFILM", "FinePix S5000").bytes());
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const run_result r = run_tesmor({"-i", "pipe.raf", "b.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,

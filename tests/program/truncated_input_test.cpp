@@ -36,8 +36,7 @@ TEST(TruncatedInputTest, CutBeforeTheSamplesRefusesTheFile) {
     SCOPED_TRACE(c.where);
     temp_dir dir;
     write_file(dir / "cut.raf", {whole.begin(), whole.begin() + static_cast<long>(c.size)});
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     const run_result r = run_tesmor_keeping({dir / "cut.raf"}, {"cut.raf"}, options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, "cut.raf: unsupported file format.\n");
@@ -60,8 +59,7 @@ TEST(TruncatedInputTest, CutInTheSamplesLoadsZerosAndFailsTheFile) {
       temp_dir dir;
       const std::size_t size = data_offset + kept;
       write_file(dir / "cut.raf", {whole.begin(), whole.begin() + static_cast<long>(size)});
-      run_options options;
-      options.working_directory = dir.path();
+      run_options options = in_dir(dir);
       const run_result r = run_tesmor_keeping({dir / "cut.raf"}, {"-4", "cut.raf"}, options);
 
       // The S3Pro takes its rows from the file size: a cut drops rows, never samples.

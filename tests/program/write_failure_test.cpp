@@ -30,8 +30,7 @@ TEST_F(WriteFailureTest, FullStandardOutputFailsEveryFile) {
   const auto b = good_file("b.raf", 4);
   for (const writer_option& row : writer_options) {
     SCOPED_TRACE(writer_name(row));
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.stdout_to = run_options::stdout_kind::path;
     options.stdout_path = "/dev/full";
     const run_result r =
@@ -64,8 +63,7 @@ TEST_F(WriteFailureTest, LostIdentificationFailsTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " 2>" + c.stderr_path);
     std::filesystem::remove(dir / "a.pgm");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.stderr_path = c.stderr_path;
     const run_result r = run_tesmor_keeping({dir / "a.raf"}, c.args, options);
     EXPECT_EQ(r.exit_status, c.status);
@@ -89,8 +87,7 @@ TEST_F(WriteFailureTest, FullFileSystemFailsTheFileAndKeepsTheEarlierOutput) {
   const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   write_file(small / "big.pgm", earlier);
 
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   // The Windows program once took the reason from its C library, which keeps none for a
   // write that the system cut short, and said "Invalid argument" under wine.
   const std::string full = "small/big.pgm: No space left on device\n";
@@ -117,8 +114,7 @@ TEST_F(WriteFailureTest, FullFileSystemUnderStandardOutputFailsEveryFile) {
   if (!fs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << fs.reason();
   const auto a = good_file("a.raf", 20);
   const auto b = good_file("b.raf", 2);
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   options.stdout_to = run_options::stdout_kind::path;
   options.stdout_path = small / "out.pgm";
   const run_result r = run_tesmor_keeping({a, b}, {"-4", "-c", "a.raf", "b.raf"}, options);
@@ -154,8 +150,7 @@ TEST_F(WriteFailureTest, PipeClosedByItsReaderFailsEveryFileOrEndsByTheSignal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE by default");
-    run_options options;
-    options.working_directory = dir.path();
+    run_options options = in_dir(dir);
     options.stdout_to = run_options::stdout_kind::closed_pipe;
     options.ignore_sigpipe = c.ignore_sigpipe;
     const run_result r = run_tesmor({"-v", "-c", "a.raf", "b.raf"}, options);
@@ -182,8 +177,7 @@ TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
     chmod(locked.c_str(), 0555);
   }
 
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const run_result r =
       run_tesmor_keeping({input}, {"locked/in.raf", "in.raf", "locked/in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
@@ -199,8 +193,7 @@ TEST_F(WriteFailureTest, UnwritableFolderFailsTheFileAndGoesOn) {
 TEST_F(WriteFailureTest, OutputNameTakenByAFolderFailsTheFile) {
   const auto input = good_file("in.raf", 2);
   std::filesystem::create_directory(dir / "in.pgm");
-  run_options options;
-  options.working_directory = dir.path();
+  run_options options = in_dir(dir);
   const run_result r = run_tesmor_keeping({input}, {"in.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
   // The Windows program once said "Permission denied", as its C library does.
