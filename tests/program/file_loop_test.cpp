@@ -1,4 +1,5 @@
-// The loop over the input files: output names, statuses, messages and standard output.
+// The loop over the input files: outputs that replace a file or would replace an input,
+// statuses, messages and standard output; output names are in output_folder_part_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,38 +32,6 @@ std::string pgm16_of(std::uint16_t (*green)(int, int)) {
     for (int c = 0; c < 2176; ++c) bytes.u16(green(r, c));
   }
   return bytes.str();
-}
-
-// The last '.' of the last component starts the part that the extension replaces.
-TEST(FileLoopTest, OutputIsNamedAfterInputUpToItsLastDot) {
-  struct Case {
-    std::string input;
-    std::string option;
-    std::string output;
-    std::string magic;
-  };
-  const Case cases[] = {
-      {"shot1.RAF", "-2", "shot1.pgm", "P5\n2176 4\n255\n"},
-      {"shot1.RAF", "-3", "shot1.psd", "8BPS"},
-      {"shot1.RAF", "-4", "shot1.pgm", "P5\n2176 4\n65535\n"},
-      {"a.b.raf", "-2", "a.b.pgm", "P5\n"},
-      {"photo", "-2", "photo.pgm", "P5\n"},
-      {".raf", "-2", ".pgm", "P5\n"},
-      {"raw.d/photo", "-2", "raw.d/photo.pgm", "P5\n"},
-      {"raw.d/photo", "-3", "raw.d/photo.psd", "8BPS"},
-      {"shot1.RAF", "-T", "shot1.tif", std::string("MM\0\x2A", 4)},
-      {"dir/pic.raf", "-4", "dir/pic.pgm", "P5\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.option + " " + c.input);
-    temp_dir dir;
-    const fs::path input = s3pro_file(dir / c.input);
-    const run_result r = run_tesmor_keeping({input}, {c.option, c.input}, in_dir(dir));
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{c.input, c.output}));
-    EXPECT_EQ(text_of(dir / c.output).substr(0, c.magic.size()), c.magic);
-  }
 }
 
 TEST(FileLoopTest, ExistingOutputIsReplacedWhole) {

@@ -1,5 +1,5 @@
-// An output goes into its input's folder, as the input names it: only the extension of the
-// last component is replaced, whatever dots the folders have.
+// An output is named after its input up to the last '.' of its last component and goes into
+// the input's folder, as the input names it, whatever dots the folders have.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image_headers.hpp"
 #include "process.hpp"
-#include "raf_builder.hpp"
 #include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
@@ -16,29 +16,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OutputFolderPartTest, OutputIsBesideItsInput) {
+// The size of an image of rows rows of 2176 samples that the option's writer writes.
+std::size_t output_size(const std::string& option, std::size_t rows) {
+  const std::size_t samples = std::size_t{2176} * rows;
+  const auto height = static_cast<std::uint32_t>(rows);
+  if (option == "-3") return psd_header(height, 2176).size() + 2 * samples;
+  if (option == "-4") return pgm_header(2176, static_cast<int>(rows), 65535).size() + 2 * samples;
+  if (option == "-T") return tiff_header(2176, height, 8, "", "", "").size() + samples;
+  return pgm_header(2176, static_cast<int>(rows), 255).size() + samples;
+}
+
+TEST(OutputFolderPartTest, OutputIsBesideItsInputNamedUpToItsLastDot) {
   struct Case {
-    std::vector<std::string> inputs;  // below the temporary folder
-    std::string working;              // the program's working folder below it
-    std::vector<std::string> args;
-    std::vector<std::string> outputs;  // below the temporary folder
+    std::vector<std::string> inputs;   // below the temporary folder, of 4, 5, ... rows
+    std::string working;               // the program's working folder below it
+    std::vector<std::string> args;     // the writer's option first, when one is given
+    std::vector<std::string> outputs;  // below the temporary folder, one for each input
+    std::string head;                  // how every output begins
   };
+  const std::string tiff = std::string("MM\0\x2A", 4);
   const Case cases[] = {
-      {{"raw.d/photo"}, "", {"raw.d/photo"}, {"raw.d/photo.pgm"}},
-      {{"photo"}, "", {"./photo"}, {"photo.pgm"}},
-      {{"a/photo"}, "w", {"../a/photo"}, {"a/photo.pgm"}},
-      {{"photo"}, "sub.d", {"../photo"}, {"photo.pgm"}},
+      // The last '.' of the last component starts the part that the extension replaces.
+      {{"shot1.RAF"}, "", {"-2", "shot1.RAF"}, {"shot1.pgm"}, "P5\n2176 4\n255\n"},
+      {{"shot1.RAF"}, "", {"-3", "shot1.RAF"}, {"shot1.psd"}, "8BPS"},
+      {{"shot1.RAF"}, "", {"-4", "shot1.RAF"}, {"shot1.pgm"}, "P5\n2176 4\n65535\n"},
+      {{"shot1.RAF"}, "", {"-T", "shot1.RAF"}, {"shot1.tif"}, tiff},
+      {{"a.b.raf"}, "", {"-2", "a.b.raf"}, {"a.b.pgm"}, "P5\n"},
+      {{"photo"}, "", {"-2", "photo"}, {"photo.pgm"}, "P5\n"},
+      {{".raf"}, "", {"-2", ".raf"}, {".pgm"}, "P5\n"},
+      // The output goes into its input's folder, as the input names it, whatever dots the
+      // folders have.
+      {{"raw.d/photo"}, "", {"-2", "raw.d/photo"}, {"raw.d/photo.pgm"}, "P5\n"},
+      {{"raw.d/photo"}, "", {"-3", "raw.d/photo"}, {"raw.d/photo.psd"}, "8BPS"},
+      {{"dir/pic.raf"}, "", {"-4", "dir/pic.raf"}, {"dir/pic.pgm"}, "P5\n"},
+      {{"raw.d/photo"}, "", {"raw.d/photo"}, {"raw.d/photo.pgm"}, "P5\n"},
+      {{"photo"}, "", {"./photo"}, {"photo.pgm"}, "P5\n"},
+      {{"a/photo"}, "w", {"../a/photo"}, {"a/photo.pgm"}, "P5\n"},
+      {{"photo"}, "sub.d", {"../photo"}, {"photo.pgm"}, "P5\n"},
       {{"john.smith/card/IMG0001", "john.smith/card/IMG0002"},
        "",
        {"-3", "john.smith/card/IMG0001", "john.smith/card/IMG0002"},
-       {"john.smith/card/IMG0001.psd", "john.smith/card/IMG0002.psd"}},
+       {"john.smith/card/IMG0001.psd", "john.smith/card/IMG0002.psd"},
+       "8BPS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     temp_dir dir;
     std::vector<fs::path> inputs;
     for (const std::string& name : c.inputs) {
-      inputs.push_back(s3pro_file(dir / name, green_a, 2 + static_cast<int>(inputs.size())));
+      inputs.push_back(s3pro_file(dir / name, green_a, 4 + static_cast<int>(inputs.size())));
     }
     fs::create_directories(dir / c.working);
     std::set<std::string> expected = names_in(dir.path());
@@ -50,12 +76,12 @@ TEST(OutputFolderPartTest, OutputIsBesideItsInput) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(names_in(dir.path()), expected);
     // Each output is its own input's: the inputs differ in their rows.
+    const std::string option = c.args[0].starts_with("-") ? c.args[0] : "-2";
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
-      const std::vector<std::uint8_t> out = read_file(dir / c.outputs[i]);
-      const std::size_t rows = 2 + i;
-      EXPECT_EQ(out.size(), c.args[0] == "-3"
-                                ? 40 + std::size_t{2} * 2176 * rows
-                                : std::string("P5\n2176 2\n255\n").size() + 2176 * rows);
+      SCOPED_TRACE(c.outputs[i]);
+      const std::string out = text_of(dir / c.outputs[i]);
+      EXPECT_EQ(out.substr(0, c.head.size()), c.head);
+      EXPECT_EQ(out.size(), output_size(option, 4 + i));
     }
   }
 }
