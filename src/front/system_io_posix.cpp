@@ -83,7 +83,7 @@ bool rename_over(const char* from, const char* to) {
 #ifdef __linux__
   // The two names are exchanged and the earlier file then removed: ext4 writes a file renamed
   // over another out at once, where an exchanged one waits for the usual writeback.
-  // 25% to 52% on one -2 or -4 file, 21% to 92% on batches of 24, over a rename (bench/run.sh)
+  // Its gain: docs/performance.md, What each mechanism buys, "exchanging names".
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
     if (unlink(from) == 0) return true;
     // A folder that took the name meanwhile stays a folder, under its name.

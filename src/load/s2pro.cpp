@@ -26,7 +26,7 @@ void store_block(const raw_row* block, std::size_t rows, std::uint16_t* raster, 
     std::uint16_t* out = raster + i * width + (width - first - rows);
     // The rows are far apart, so the memory of the one some rows down is asked for now
     // (a hint only), instead of each store waiting for its line.
-    // 5% on a batch of 24 -4 or -3 files, 1% to 2% on one file (bench/run.sh)
+    // Its gain: docs/performance.md, What each mechanism buys, "S2Pro prefetch".
     if (i + prefetch_rows < height) __builtin_prefetch(out + prefetch_rows * width, 1, 0);
     for (std::size_t j = 0; j < rows; ++j) {
       const std::uint16_t v = block[j][2 * i + 1];

@@ -2,7 +2,7 @@
 // the start of the output. A file system takes a write of whole aligned blocks in large pages;
 // the same bytes in writes that straddle them (what a stream makes of a short header followed
 // by large writes) cost more.
-// 5% on a batch of 24 -4 files, 2% with -2, none on one file, over a buffered stream (bench/run.sh)
+// Its gain: docs/performance.md, What each mechanism buys, "aligned 256 KiB block output".
 #pragma once
 
 #include <algorithm>

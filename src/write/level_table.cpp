@@ -46,7 +46,7 @@ std::uint8_t curve_level(double r) {
 // The levels never decrease from one sample value to the next, so the table is runs of equal
 // levels: each run's end is guessed from the inverse curve and then moved until curve_level
 // itself confirms it on both sides: about two curve values a level instead of one a sample.
-// 1500 one-row files took 1.63 times as long with -2 as with -4, now 1.13 (bench/run.sh)
+// Its gain: docs/performance.md, What each mechanism buys, "8-bit table filled level by level".
 void fill_level_table(float scale, level_table& table) {
   static const level_starts starts = curve_inverse();
   const double s = scale;

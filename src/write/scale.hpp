@@ -20,7 +20,8 @@ constexpr std::uint16_t scaled_sample(float brightness, std::uint16_t sample) {
 // Whether every sample keeps its value, as with brightness 1: the product of a sample up to
 // 65534 stays below the next whole number (the double product of a float and a sample is
 // exact), and 65535 reaches the limit. A brightness that is not a number keeps nothing.
-// Skipping the table: 15% on one -4 file, 10% with -3, 17% and 14% on batches (bench/run.sh)
+// The gain of skipping the table: docs/performance.md, What each mechanism buys, "no 16-bit
+// table at brightness 1".
 constexpr bool keeps_every_sample(float brightness) {
   return brightness >= 1.0f && 65534.0 * static_cast<double>(brightness) < 65535.0;
 }

@@ -19,7 +19,7 @@ using histogram = std::array<std::uint64_t, histogram_bins>;
 // a group holding a sample at or above floor is counted, whole. The bins below floor's are
 // then left incomplete. The vectors are GCC's and Clang's extension, which a target without
 // vector instructions compiles to plain ones: one path for every target.
-// 13% on one -2 file, 19% on a batch of 24, over testing each sample (bench/run.sh)
+// Its gain: docs/performance.md, What each mechanism buys, "the 16-sample test alone".
 constexpr std::size_t group_samples = 16;
 using eight_samples = std::uint16_t __attribute__((vector_size(16)));
 
@@ -64,7 +64,7 @@ int top_bin(const histogram& counts, std::uint64_t threshold, int lowest) {
 constexpr std::size_t probe_samples = 64;
 constexpr std::size_t probe_stride = 4093;
 constexpr std::size_t least_for_probe = std::size_t{1} << 16;
-// 26% on one -2 file, 40% on a batch of 24, over counting every sample (bench/run.sh)
+// Its gain: docs/performance.md, What each mechanism buys, "probe and 16-sample test".
 
 int likely_floor_bin(const std::uint16_t* samples, std::size_t count) {
   if (count < least_for_probe) return 0;

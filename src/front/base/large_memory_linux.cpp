@@ -1,7 +1,7 @@
 // Linux: a buffer of several MiB is mapped on a 2 MiB boundary and marked for transparent
 // huge pages, so that its first touch costs one fault per 2 MiB instead of one per 4 KiB.
 // Where the kernel has them off, or cannot find a huge page, it quietly uses small ones.
-// 34% on one -4 file, 50% on one -3 file, 4% to 6% on batches, over calloc (bench/run.sh)
+// Its gain: docs/performance.md, What each mechanism buys, "huge-page mapping on Linux".
 #include <sys/mman.h>
 #include <unistd.h>
 
