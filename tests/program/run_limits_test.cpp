@@ -18,29 +18,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RunLimitsTest, EveryLoaderAndWriterWorksOnA256KiBStack) {
+// 128 KiB is the stack of a thread where the system gives little (musl's default); a worker
+// takes its own size, not the limit's. Each case runs every loader, in both byte orders.
+TEST(RunLimitsTest, EveryLoaderAndWriterWorksOnA128KiBStack) {
   if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
   if (address_sanitized) GTEST_SKIP() << "AddressSanitizer's frames are larger by design";
   temp_dir dir;
   std::vector<fs::path> inputs;
   for (const char* model : {"FinePixS2Pro", "FinePix S3Pro", "FinePix S5000", "FinePix F700"}) {
-    const fs::path input = dir / (std::string(model) + ".raf");
-    write_file(input, camera_file(
-                          shape_named(model), order::little,
-                          [](int r, int c) { return static_cast<std::uint16_t>(r * 7 + c); }, 40)
-                          .bytes());
-    inputs.push_back(input);
+    for (const order o : {order::little, order::big}) {
+      const fs::path input =
+          dir / (std::string(model) + (o == order::little ? "-le" : "-be") + ".raf");
+      write_file(input, camera_file(
+                            shape_named(model), o,
+                            [](int r, int c) { return static_cast<std::uint16_t>(r * 7 + c); }, 40)
+                            .bytes());
+      inputs.push_back(input);
+    }
   }
+  struct Case {
+    const char* where;
+    std::vector<std::string> jobs;
+  } cases[] = {{"the main thread", {}}, {"two workers", {"-j", "2"}}};
   run_options options;
   options.working_directory = dir.path();
-  options.stack_limit = 256 * 1024;
-  for (const writer_option& row : writer_options) {
-    SCOPED_TRACE(writer_name(row));
-    std::vector<std::string> args = writer_words(row);
-    for (const fs::path& input : inputs) args.push_back(input.filename().string());
-    const run_result r = run_tesmor_keeping(inputs, args, options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err, "");
+  options.stack_limit = 128 * 1024;
+  for (const Case& c : cases) {
+    for (const writer_option& row : writer_options) {
+      for (const char* brightness : {"1", "2"}) {  // 2: the 16-bit writers fill their table
+        SCOPED_TRACE(testing::Message()
+                     << c.where << ": " << writer_name(row) << " -b " << brightness);
+        std::vector<std::string> args = c.jobs;
+        for (const std::string& word : with_writer(row, {"-b", brightness})) args.push_back(word);
+        for (const fs::path& input : inputs) args.push_back(input.filename().string());
+        const run_result r = run_tesmor_keeping(inputs, args, options);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+      }
+    }
   }
 }
 
