@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image_headers.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
@@ -56,6 +57,37 @@ TEST(RunLimitsTest, EveryLoaderAndWriterWorksOnA128KiBStack) {
         EXPECT_EQ(r.err, "");
       }
     }
+  }
+}
+
+// A worker's stack is its own small size, not that of the stack limit, of which each worker
+// would otherwise reserve its own: here two such stacks fill most of the address space, and a
+// worker's image would find no room beside them.
+TEST(RunLimitsTest, WorkersReserveNoStackOfTheLimitsSize) {
+  if (address_sanitized) GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
+  if (const auto why = missing(facility::address_space_limit)) GTEST_SKIP() << *why;
+  constexpr unsigned long long mib = 1024ull * 1024;
+  temp_dir dir;
+  // Rasters of 128 MiB each; the limit leaves room for both and for the malloc arenas of two
+  // threads, but not for two stacks of the limit's size as well.
+  const std::uintmax_t size = 256 * mib;
+  const std::uint32_t data_offset = write_sparse_s3pro(dir / "a.raf", size);
+  write_sparse_s3pro(dir / "b.raf", size);
+  run_options options;
+  options.working_directory = dir.path();
+  options.stack_limit = 256 * mib;
+  options.address_space_limit = 2 * *options.stack_limit + 160 * mib;
+  const sparse_guard a_kept(dir / "a.raf");
+  const sparse_guard b_kept(dir / "b.raf");
+  const run_result r = run_tesmor({"-j", "2", "a.raf", "b.raf"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::uintmax_t rows = s3pro_rows(size, data_offset);
+  const std::uintmax_t pgm_bytes =
+      pgm_header(2176, static_cast<int>(rows), 255).size() + 2176 * rows;
+  for (const char* output : {"a.pgm", "b.pgm"}) {
+    ASSERT_TRUE(fs::exists(dir / output)) << output;
+    EXPECT_EQ(fs::file_size(dir / output), pgm_bytes) << output;
   }
 }
 
