@@ -9,9 +9,9 @@
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
 # (the raster), taken as tesmor takes it, and passes the data through it: half of every read
-# is copied in, and the output is copied out. Holding the image costs any converter the kernel's price for fresh
-# pages and the memory traffic of a raster larger than the caches; the second ratio shows what
-# tesmor's own work adds. In a batch both floors do every file in one process, the second
+# is copied in, and the output is copied out. Holding the image costs any converter the
+# kernel's price for fresh pages and the memory traffic of a raster larger than the caches;
+# the second ratio shows what tesmor's own work adds. In a batch both floors do every file in one process, the second
 # keeping its memory for the whole run, as tesmor keeps its buffers from file to file.
 #
 # Each ratio is the median over rounds of tesmor's time over the floor's in the same round,
