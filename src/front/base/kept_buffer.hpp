@@ -1,7 +1,7 @@
 // Memory that the run keeps from one file to the next. A fresh page costs the system a
 // fault and a clearing on its first touch, which a batch would pay again for every file, so
-// the raster and the PSD buffer of one file serve the next as well; only a larger file makes
-// them grow. Large buffers are put on huge pages where the system offers them.
+// the raster and the writer's tables of one file serve the next as well; only a larger file
+// makes them grow. Large buffers are put on huge pages where the system offers them.
 // Its gain: docs/performance.md, What each mechanism buys, "kept from file to file".
 #pragma once
 
