@@ -12,7 +12,6 @@ void run_files::add_input(const char* name) {
 }
 
 void run_files::set_output_stream(const system_file::identity& id) {
-  stream_ = id;
   stream_input_ = input_at(id);
 }
 

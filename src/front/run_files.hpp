@@ -21,7 +21,7 @@ class run_files {
   // Notes the file that name leads to now; a name that leads to no file is not kept, since
   // there is nothing there to lose. The first name of a file is the one kept.
   void add_input(const char* name);
-  // Notes the stream that every image of the run goes to (-c).
+  // Notes the stream that every image of the run goes to (-c), by the input it is, if any.
   void set_output_stream(const system_file::identity& id);
   // Notes the file that was just written whole for input_name, whose file is input_id.
   void add_output(const system_file::identity& id, const char* input_name,
@@ -53,8 +53,7 @@ class run_files {
   std::unordered_map<key, std::string, key_hash> inputs_;
   std::unordered_map<key, written, key_hash> outputs_;
   mutable std::mutex outputs_lock_;
-  system_file::identity stream_;
-  const std::string* stream_input_ = nullptr;
+  const std::string* stream_input_ = nullptr;  // the input that the output stream is
 };
 
 // Returns whether the file's image may go to the output stream: not when that stream is an input of
