@@ -44,7 +44,7 @@ scan_work scan_tiff_directory(decoder_state& st, std::int64_t base) {
   std::unordered_set<std::int64_t> visited;
   std::int64_t entries_left = scan_limits::max_entries;
   for (int directories = 0; directories < scan_limits::max_directories; ++directories) {
-    const std::int32_t offset = read_u32(st);
+    const std::int32_t offset = read_i32(st);
     if (offset == 0) return work;
     const std::int64_t pos = base + offset;
     if (pos < 0 || pos + 2 > in.size() || !visited.insert(pos).second) return work;
@@ -64,13 +64,13 @@ scan_work scan_tiff_directory(decoder_state& st, std::int64_t base) {
       ++work.entries;
       const std::uint16_t tag = read_u16(st);
       const std::uint16_t type = read_u16(st);
-      const std::int32_t count = read_u32(st);
+      const std::int32_t count = read_i32(st);
       std::int32_t value;
       if (type == short_type && count <= 2) {
         value = read_u16(st);
         read_u16(st);  // the other half of the value field
       } else {
-        value = read_u32(st);
+        value = read_i32(st);
       }
       if (tag != make_tag && tag != model_tag) continue;
       read_text_field(in, base + value, tag == make_tag ? st.make : st.model);

@@ -23,7 +23,7 @@ std::uint16_t read_u16(const decoder_state& st) {
   return static_cast<std::uint16_t>(file_is_little_endian(st) ? b0 | b1 << 8 : b0 << 8 | b1);
 }
 
-std::int32_t read_u32(const decoder_state& st) {
+std::int32_t read_i32(const decoder_state& st) {
   std::uint32_t b[4];
   for (auto& byte : b) byte = next_byte(st);
   const std::uint32_t v = file_is_little_endian(st) ? b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24

@@ -12,8 +12,9 @@ constexpr std::uint16_t little_endian_mark = 0x4949;  // "II"
 
 // Returns two bytes of the input in the file's order; a byte missing at end of file reads as 0xFF.
 std::uint16_t read_u16(const decoder_state& st);
-// Returns four bytes in the file's order, as a signed 32-bit value; same end-of-file rule.
-std::int32_t read_u32(const decoder_state& st);
+// Returns four bytes in the file's order as a signed 32-bit value, so that one of 2^31 or more
+// comes out negative; same end-of-file rule.
+std::int32_t read_i32(const decoder_state& st);
 
 // Returns whether the file's samples are stored in the host's byte order.
 bool stored_in_host_order(const decoder_state& st);

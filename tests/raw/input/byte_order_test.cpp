@@ -33,7 +33,7 @@ TEST(ByteOrderTest, ReadU16TakesTheFirstByteAsLowOnlyForII) {
   }
 }
 
-TEST(ByteOrderTest, ReadU32IsSignedAndFollowsTheMark) {
+TEST(ByteOrderTest, ReadI32IsSignedAndFollowsTheMark) {
   struct Case {
     bytes data;
     std::uint32_t little, big;
@@ -49,7 +49,7 @@ TEST(ByteOrderTest, ReadU32IsSignedAndFollowsTheMark) {
       SCOPED_TRACE(testing::Message() << std::hex << c.little << " mark " << o.mark);
       input_state in(c.data);
       in.st.byte_order = o.mark;
-      EXPECT_EQ(read_u32(in.st), static_cast<std::int32_t>(o.little ? c.little : c.big));
+      EXPECT_EQ(read_i32(in.st), static_cast<std::int32_t>(o.little ? c.little : c.big));
     }
   }
 }
@@ -75,7 +75,7 @@ TEST(ByteOrderTest, BytesMissingAtEndOfFileReadAsFF) {
       }
       input_state in(c.data);
       in.st.byte_order = little ? 0x4949 : 0x4D4D;
-      EXPECT_EQ(read_u32(in.st), static_cast<std::int32_t>(little ? c.u32_little : c.u32_big));
+      EXPECT_EQ(read_i32(in.st), static_cast<std::int32_t>(little ? c.u32_little : c.u32_big));
       // Once at the end, every further read gives all ones.
       EXPECT_EQ(read_u16(in.st), 0xFFFF);
     }
