@@ -1,5 +1,5 @@
-// The sample bytes of the PGM writers, which the PSD and TIFF writers share, so that a TIFF
-// holds exactly the samples of the PGM of its depth and a PSD those of the 16-bit PGM.
+// The sample bytes that every writer puts behind its header, so that a TIFF holds exactly the
+// samples of the PGM of its depth and a PSD those of the 16-bit PGM.
 #pragma once
 
 #include "front/base/decoder_state.hpp"
