@@ -1,5 +1,6 @@
-// The run's input files converted in turn, or several at a time with the same messages,
-// files and status as in turn.
+// The loop over the run's input files: in turn, with one record and memory for them all, or
+// several at a time (-j), each worker with its own, leaving the same messages, files and
+// status as in turn.
 #pragma once
 
 #include <string>
