@@ -11,9 +11,7 @@ void run_files::add_input(const char* name) {
   if (id.known) inputs_.try_emplace(key_of(id), name);
 }
 
-void run_files::set_output_stream(const system_file::identity& id) {
-  stream_input_ = input_at(id);
-}
+void run_files::set_output_stream(const system_file::identity& id) { stream_input_ = input_at(id); }
 
 void run_files::add_output(const system_file::identity& id, const char* input_name,
                            const system_file::identity& input_id) {
