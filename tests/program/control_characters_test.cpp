@@ -10,6 +10,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -43,10 +44,7 @@ TEST(ControlCharactersTest, NamesShowControlCharactersAsQuestionMarks) {
   // A converted file: the messages show the names, the output keeps its own.
   temp_dir dir;
   const std::string name = "tab\there.raf";
-  write_file(dir / name, camera_file(
-                             shape_named("FinePix S3Pro"), order::big,
-                             [](int r, int c) { return static_cast<std::uint16_t>(r + c); }, 2)
-                             .bytes());
+  s3pro_file(dir / name);
   const run_result r = run_tesmor_keeping({dir / name}, {"-v", name}, in_dir(dir));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err,

@@ -7,6 +7,7 @@
 
 #include "process.hpp"
 #include "raf_builder.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -15,11 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(ExitStatusTest, AnyFailedFileFailsTheRun) {
   temp_dir dir;
-  const fs::path good = dir / "good.raf";
-  write_file(good, camera_file(
-                       shape_named("FinePix S3Pro"), order::big,
-                       [](int r, int c) { return static_cast<std::uint16_t>(r + c); }, 2)
-                       .bytes());
+  const fs::path good = s3pro_file(dir / "good.raf");
   write_file(dir / "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
   write_file(dir / "s9000.raf", raf_file::with_camera("FUJIFILM", "FinePix S9000").bytes());
   const std::string missing = "missing.raf: No such file or directory\n";

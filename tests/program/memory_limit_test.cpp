@@ -10,6 +10,7 @@
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
+#include "small_s3pro.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -32,11 +33,7 @@ class MemoryLimitTest : public ::testing::Test {
     if (address_sanitized) GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
     if (const auto why = missing(facility::address_space_limit)) GTEST_SKIP() << *why;
     // A small file that converts within any limit used here.
-    write_file(dir / "small.raf",
-               camera_file(
-                   shape_named("FinePix S3Pro"), order::little,
-                   [](int r, int c) { return static_cast<std::uint16_t>(r * 2176 + c); }, 3)
-                   .bytes());
+    s3pro_file(dir / "small.raf", green_a, 3);
   }
   temp_dir dir;
 };
