@@ -81,6 +81,11 @@ constexpr error_text_row error_texts[] = {
     {EMFILE, "Too many open files"},
     {ENOMEM, "Cannot allocate memory"},
     {EBUSY, "Device or resource busy"},
+#ifdef _WIN32
+    // A file that another program holds open: Windows' own words, which tell the user to
+    // close it there, where "Permission denied" would send them to the permissions.
+    {ETXTBSY, "The process cannot access the file because it is being used by another process."},
+#endif
 };
 
 }  // namespace
