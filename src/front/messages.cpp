@@ -112,6 +112,11 @@ void requires_numeric_argument(char letter) {
 
 void requires_folder() { print_message("\"-o\" requires a folder.\n"); }
 
+void folder_name_holds_quote(const char* folder) {
+  print_message("%s: a folder name cannot hold '\"'; leave out the '\\' before the closing quote\n",
+                shown(folder).c_str());
+}
+
 void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", shown(letter)); }
 
 void unknown_option_dash() { print_message("Unknown option \"-\".\n"); }
@@ -136,6 +141,11 @@ void loading(const decoder_state& st) {
 
 void writing(const char* output_name) {
   print_message("Writing data to %s...\n", shown(output_name).c_str());
+}
+
+void file_name_holds_quote(const decoder_state& st) {
+  print_message("%s: a file name cannot hold '\"'; leave out the '\\' before the closing quote\n",
+                shown(st.input_name).c_str());
 }
 
 void refusing_to_overwrite_input(const decoder_state& st) {

@@ -1,7 +1,8 @@
 // Windows: the C library marks descriptors 0 to 2 as taken at its start even when the process
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
-// device or another character device), "/?" asks for help as it does of cmd's commands, output
+// device or another character device), "/?" asks for help as it does of cmd's commands, a '"'
+// in a name is a quote that cmd's rules left in an argument, output
 // files are made by their UTF-16 names with the system's own reason for a failure and renamed
 // over their names with MoveFileExW (a name that another program holds open is in use), and the
 // processors usable are those of the process's affinity mask.
@@ -66,6 +67,8 @@ bool is_terminal(std::FILE* stream) {
 }
 
 bool asks_for_help(const char* argument) { return std::strcmp(argument, "/?") == 0; }
+
+bool holds_quote_of_no_name(const char* name) { return std::strchr(name, '"') != nullptr; }
 
 void use_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
