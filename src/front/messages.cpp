@@ -129,6 +129,13 @@ void out_of_memory_in_main() { print_message("Out of memory in main()\n"); }
 
 void press_enter_to_close() { print_message("Press Enter to close this window.\n"); }
 
+void use_from_explorer() {
+  const std::string text =
+      usage_text("tesmor", true) +
+      "Drop raw files onto tesmor.exe to convert them, or run tesmor from cmd.\n";
+  print_message("%s", text.c_str());
+}
+
 bool identified(const decoder_state& st) {
   return print_message("%s is a %s %s image.\n", shown(st.input_name).c_str(),
                        shown(st.make).c_str(), shown(st.model).c_str());

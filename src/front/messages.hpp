@@ -25,6 +25,9 @@ void will_not_write_to_terminal();
 void out_of_memory_in_main();
 // Windows, in a console window that closes with the program.
 void press_enter_to_close();
+// Windows, started by a double click: the --help text, naming the program "tesmor", and how to
+// give it files, on standard error.
+void use_from_explorer();
 
 // Returns whether the whole line reached standard error: under -i it is the file's one product.
 bool identified(const decoder_state& st);
