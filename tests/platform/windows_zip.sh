@@ -93,11 +93,15 @@ grep -qE '^ +FinePix S5000 +1472 x 1078$' "$work/MANUAL.lf" || fail "MANUAL.txt 
 if grep -qE '[[:alpha:]]-$' "$work/MANUAL.lf"; then
   fail "MANUAL.txt breaks words: $(grep -E '[[:alpha:]]-$' "$work/MANUAL.lf" | head -n 1)"
 fi
-# In EXAMPLES a command is indented further than the paragraph that introduces it.
+# In EXAMPLES a command is indented further than the paragraph that introduces it. One that
+# only a POSIX shell or system runs (a Linux tool, the home folder as ~, mkdir -p, a mount
+# point, $(...), single quotes) says so in its paragraph; in cmd it would do something else.
 awk '/^[A-Z]/ {examples = ($0 == "EXAMPLES"); next}
      !examples {next}
      /^$/ {blank = 1; next}
-     substr($0, 1, 14) ~ /^ *$/ {if (/pnmtopng|xargs|nproc/ && paragraph !~ /Linux/) {print; bad = 1}; next}
+     substr($0, 1, 14) ~ /^ *$/ {
+       posix = /pnmtopng|xargs|nproc|~\/|mkdir -p|\/(media|mnt|home|tmp|dev)\/|\$\(|\$HOME|\047|(^|[ ;&|])(rm|find|ls|cp|mv|cat) /
+       if (posix && paragraph !~ /Linux/) {print; bad = 1}; next}
      {if (blank) paragraph = ""; paragraph = paragraph $0; blank = 0}
      END {exit bad}' "$work/MANUAL.lf" >"$work/unmarked" ||
   fail "MANUAL.txt has an example for Linux alone that does not say so: $(head -n 1 "$work/unmarked")"
