@@ -2,10 +2,10 @@
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
 // device or another character device), "/?" asks for help as it does of cmd's commands, a '"'
-// in a name is a quote that cmd's rules left in an argument, output
-// files are made by their UTF-16 names with the system's own reason for a failure and renamed
-// over their names with MoveFileExW (a name that another program holds open is in use), and the
-// processors usable are those of the process's affinity mask.
+// in a name is a quote that cmd's rules left in an argument, output files are made by their
+// UTF-16 names with the system's own reason for a failure and renamed over their names with
+// MoveFileExW (a name that another program holds open is in use), and the processors usable
+// are those of the process's affinity mask.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
