@@ -362,6 +362,7 @@ helper_program::helper_program(const std::string& name, const std::vector<std::s
   words.push_back((tesmor_binary().parent_path() / name).string());
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   int in_pipe[2];
