@@ -81,6 +81,7 @@ constexpr error_text_row error_texts[] = {
     {EMFILE, "Too many open files"},
     {ENOMEM, "Cannot allocate memory"},
     {EBUSY, "Device or resource busy"},
+    {ESPIPE, "Illegal seek"},
 };
 
 }  // namespace

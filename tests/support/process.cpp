@@ -311,6 +311,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    if (options.just_before_start) options.just_before_start();
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);
     _exit(127);

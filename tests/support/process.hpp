@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,6 +57,10 @@ struct run_options {
   // Standard output carries text, not an image: a Windows program's line ends are made "\n",
   // as on standard error.
   bool text_stdout = false;
+  // Called in the child in its working folder, its descriptors and limits set, just before the
+  // program starts in the same process (so getpid() is the program's number): to give it
+  // another standard input, another user, files named after its number.
+  std::function<void()> just_before_start;
 };
 
 struct run_result {
