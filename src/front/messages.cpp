@@ -153,6 +153,12 @@ void too_large_for_format(const decoder_state& st, const char* format) {
   print_message("%s: image too large for %s.\n", shown(st.input_name).c_str(), format);
 }
 
+void no_temporary_name(const char* output_name, std::string_view folder) {
+  const std::string shown_folder = folder.empty() ? std::string(".") : shown(folder);
+  print_message("%s: no temporary file could be made in %s: every name tried is taken.\n",
+                shown(output_name).c_str(), shown_folder.c_str());
+}
+
 void system_error(const char* name, int error_number) {
   print_message("%s: %s\n", shown(name).c_str(), error_text(error_number));
 }
