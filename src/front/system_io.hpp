@@ -49,6 +49,9 @@ int replaceable(const char* name, earlier_file& earlier);
 // earlier regular file, the mode that a plain create gives (0666 less the umask). Null when that
 // fails, with the reason in errno (EEXIST when name exists, whatever it is).
 std::FILE* create_new(const char* name, const earlier_file& earlier);
+// Returns whether anything has the name (a file, a link, a folder), or whether that cannot be
+// told.
+bool name_taken(const char* name);
 // Returns 0 once the data of the file that the stream writes is on the disk, or the error number
 // of a write that failed on the way there; a file system that keeps no data to write out
 // returns 0 at once.

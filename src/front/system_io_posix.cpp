@@ -100,6 +100,11 @@ std::FILE* create_new(const char* name, const earlier_file& earlier) {
   return f;
 }
 
+bool name_taken(const char* name) {
+  struct stat info;
+  return lstat(name, &info) == 0 || errno != ENOENT;
+}
+
 int write_out(std::FILE* stream) {
   if (fdatasync(fileno(stream)) == 0) return 0;
   // A file that cannot be synchronised (EINVAL) keeps nothing of its own to write out.

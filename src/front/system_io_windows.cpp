@@ -104,6 +104,15 @@ std::FILE* create_new(const char* name, const earlier_file&) {
   return f;
 }
 
+bool name_taken(const char* name) {
+  try {
+    return GetFileAttributesW(wide_name(name).c_str()) != INVALID_FILE_ATTRIBUTES ||
+           GetLastError() != ERROR_FILE_NOT_FOUND;
+  } catch (...) {  // the wide name could not be made
+    return true;
+  }
+}
+
 int write_out(std::FILE* stream) {
   const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   if (h == INVALID_HANDLE_VALUE || FlushFileBuffers(h)) return 0;

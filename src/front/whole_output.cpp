@@ -55,12 +55,13 @@ whole_output::~whole_output() { remove(); }
 
 int whole_output::finish() {
   identity_ = system_io::identity_of(stream_);
-  // The data goes to the disk before the name changes, so that after a crash or a power cut
-  // the name holds the earlier file or this one, whole: XFS does not write a file renamed over
-  // another out first, nor does ext4 after an exchange of names.
+  // The data goes to the disk before it takes a name that something has, so that after a
+  // crash or a power cut the name holds the earlier file or this one, whole: XFS does not write
+  // a file renamed over another out first, nor does ext4 after an exchange of names. A new
+  // name has nothing to lose, and its file is written out as any other.
   errno = 0;
-  int error =
-      std::fflush(stream_) != 0 ? (errno != 0 ? errno : EIO) : system_io::write_out(stream_);
+  int error = std::fflush(stream_) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  if (error == 0 && system_io::name_taken(name_.c_str())) error = system_io::write_out(stream_);
   errno = 0;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;

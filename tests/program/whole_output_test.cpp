@@ -318,24 +318,39 @@ TEST_P(PowerCutTest, LeavesTheEarlierOrTheNewFileWhole) {
   scoped_disk disk(dir, GetParam());
   if (!disk.mounted()) GTEST_SKIP() << disk.reason();
   const std::vector<std::uint8_t> earlier(300000, 'e');
-  for (const char* writer : {"-2", "-4", "-3"}) {
-    SCOPED_TRACE(writer);
+  struct Case {
+    const char* writer;
+    const char* output;
+    bool link;  // the name held a link to a file beside it, not a file
+  };
+  const Case cases[] = {{"-2", "a.pgm", false},
+                        {"-4", "a.pgm", false},
+                        {"-3", "a.psd", false},
+                        {"-4", "a.pgm", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + (c.link ? " over a link" : " over a file"));
     const temp_dir expected_dir;
     s3pro_file(expected_dir / "a.raf", 100);
-    ASSERT_EQ(run_tesmor({writer, "a.raf"}, in_dir(expected_dir)).exit_status, 0);
-    const std::string output = std::string(writer) == "-3" ? "a.psd" : "a.pgm";
-    const std::vector<std::uint8_t> image = read_file(expected_dir / output);
-    const fs::path folder = disk.path() / (std::string("run") + writer);
+    ASSERT_EQ(run_tesmor({c.writer, "a.raf"}, in_dir(expected_dir)).exit_status, 0);
+    const std::vector<std::uint8_t> image = read_file(expected_dir / c.output);
+    const fs::path folder = disk.path() / (std::string("run") + c.writer + (c.link ? "l" : ""));
     fs::create_directory(folder);
     s3pro_file(folder / "a.raf", 100);
-    write_file(folder / output, earlier);
+    if (c.link) {
+      write_file(folder / "notes.txt", earlier);
+      fs::create_symlink("notes.txt", folder / c.output);
+    } else {
+      write_file(folder / c.output, earlier);
+    }
     disk.sync();
     run_options options;
     options.working_directory = folder;
-    ASSERT_EQ(run_tesmor({writer, "a.raf"}, options).exit_status, 0);
+    ASSERT_EQ(run_tesmor({c.writer, "a.raf"}, options).exit_status, 0);
     ASSERT_TRUE(disk.power_cut());
-    const std::vector<std::uint8_t> after = read_file(folder / output);
-    EXPECT_TRUE(after == earlier || after == image) << after.size() << " bytes";
+    const bool link_kept = fs::is_symlink(folder / c.output);
+    const std::vector<std::uint8_t> after = read_file(folder / c.output);
+    EXPECT_TRUE((link_kept == c.link && after == earlier) || (!link_kept && after == image))
+        << after.size() << " bytes";
   }
 }
 
