@@ -180,7 +180,7 @@ TEST(WholeOutputTest, ReplacedFileKeepsWhatTheUserSetOnIt) {
     };
   };
   // The run as nobody, in the groups given only: a user who may not give a file away.
-  const auto as_nobody = [](std::vector<gid_t> groups) {
+  const auto as_nobody = [](const std::vector<gid_t>& groups) {
     return [groups] {
       if (setgroups(groups.size(), groups.data()) != 0 || setgid(nobody) != 0 ||
           setuid(nobody) != 0) {
