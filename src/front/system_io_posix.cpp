@@ -34,7 +34,7 @@ void end_by_signal(int signal_number) {
 
 // Gives the new file the owner and group of the earlier one where this process may, and then
 // its permission bits; a set-user-ID or set-group-ID bit stays only with the owner or group it
-// was set for. Whatever the system refuses stays as a plain create made it.
+// was set for. Whatever the system refuses stays as the create made it.
 void take_rights_of(int fd, const earlier_file& earlier) {
   const auto owner = static_cast<uid_t>(earlier.owner);
   const auto group = static_cast<gid_t>(earlier.group);

@@ -51,18 +51,14 @@ opened open_for_reading(const char* name) {
     return result;
   }
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (known && (S_ISDIR(info.st_mode) || unseekable(fd, info))) {
     ::close(fd);
-    result.error = EISDIR;
-    return result;
-  }
-  if (fstat(fd, &info) == 0 && unseekable(fd, info)) {
-    ::close(fd);
-    result.error = ESPIPE;
+    result.error = S_ISDIR(info.st_mode) ? EISDIR : ESPIPE;
     return result;
   }
   result.file = fd;
-  if (fstat(fd, &info) == 0) {
+  if (known) {
     result.size = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
     result.id = identity_from(info);
   }
