@@ -190,9 +190,10 @@ TEST(WholeOutputTest, ReplacedFileKeepsWhatTheUserSetOnIt) {
   };
   const uid_t me = geteuid();
   const gid_t my_group = getegid();
+  enum class needs { nothing, root, another_user };  // root gives files away
   struct Case {
     const char* name;
-    bool needs_root;  // to give files away, and to start the run as another user
+    needs need;
     std::function<void(const temp_dir&)> make;
     std::function<void()> before_start;
     mode_t mode;
@@ -200,27 +201,28 @@ TEST(WholeOutputTest, ReplacedFileKeepsWhatTheUserSetOnIt) {
     gid_t group;
   };
   const Case cases[] = {
-      {"a private file", false, earlier(0600, me, my_group), nullptr, 0600, me, my_group},
-      {"a shared file under a tight umask", false, earlier(0664, me, my_group), [] { umask(077); },
-       0664, me, my_group},
-      {"a file only others may read", false, earlier(0604, me, my_group), nullptr, 0604, me,
-       my_group},
-      {"a link to a private file", false,
+      {"a private file", needs::nothing, earlier(0600, me, my_group), nullptr, 0600, me, my_group},
+      {"a shared file under a tight umask", needs::nothing, earlier(0664, me, my_group),
+       [] { umask(077); }, 0664, me, my_group},
+      {"a file only others may read", needs::nothing, earlier(0604, me, my_group), nullptr, 0604,
+       me, my_group},
+      {"a link to a private file", needs::nothing,
        [](const temp_dir& d) {
          write_file(d / "notes.txt", bytes_of("notes\n"));
          chmod((d / "notes.txt").c_str(), 0600);
          fs::create_symlink("notes.txt", d / "a.pgm");
        },
        nullptr, 0644, me, my_group},
-      {"a new name", false, nullptr, nullptr, 0644, me, my_group},
-      {"another user's file", true, earlier(0640, other_user, other_group), nullptr, 0640,
+      {"a new name", needs::nothing, nullptr, nullptr, 0644, me, my_group},
+      {"another user's file", needs::root, earlier(0640, other_user, other_group), nullptr, 0640,
        other_user, other_group},
-      {"set-ID bits with their owner and group", true, earlier(06750, other_user, other_group),
-       nullptr, 06750, other_user, other_group},
-      {"another's file, by a user who may give it neither owner nor group", true,
+      {"set-ID bits with their owner and group", needs::root,
+       earlier(06750, other_user, other_group), nullptr, 06750, other_user, other_group},
+      {"another's file, by a user who may give it neither owner nor group", needs::another_user,
        earlier(06666, other_user, other_group), as_nobody({}), 0666, nobody, nobody},
-      {"another's file, by a user of its group", true, earlier(06666, other_user, other_group),
-       as_nobody({other_group}), 02666, nobody, other_group},
+      {"another's file, by a user of its group", needs::another_user,
+       earlier(06666, other_user, other_group), as_nobody({other_group}), 02666, nobody,
+       other_group},
   };
   const temp_dir expected_dir;
   s3pro_file(expected_dir / "a.raf", 2);
@@ -229,7 +231,8 @@ TEST(WholeOutputTest, ReplacedFileKeepsWhatTheUserSetOnIt) {
   const mode_t mask = umask(022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needs_root && me != 0) continue;
+    if (c.need == needs::root && me != 0) continue;
+    if (c.need == needs::another_user && missing(facility::another_user)) continue;
     temp_dir dir;
     const fs::path input = s3pro_file(dir / "a.raf", 2);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);  // for the run as another user

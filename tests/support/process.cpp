@@ -104,6 +104,10 @@ std::optional<std::string> missing(facility f) {
         return "valgrind puts its log on the closed descriptors before the program starts";
       }
       break;
+    case facility::another_user:
+      if (geteuid() != 0) return "only root may start the program as another user";
+      if (launched) return "the launcher's own files (valgrind's logs) are not another user's";
+      break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
       break;

@@ -83,6 +83,7 @@ enum class facility {
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB
   closed_descriptors,   // the program itself starts with standard descriptors closed
+  another_user,         // the test starts the program as another user (root only)
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
