@@ -57,6 +57,7 @@ TEST(SpecialInputsTest, InputThatCannotBeReadAtAPositionIsAnIllegalSeek) {
   if (target() == target_system::windows) GTEST_SKIP() << "Windows has no FIFO of this kind";
   temp_dir source;
   const std::vector<std::uint8_t> raf = read_file(s3pro_file(source / "a.raf"));
+  ASSERT_LE(raf.size(), 65536u) << "a pipe or a FIFO holds the whole file";
   // Standard input a pipe that holds the whole file, its writer gone: cat a.raf | tesmor.
   const std::function<void()> piped_standard_input = [&raf] {
     int ends[2];
