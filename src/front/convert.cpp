@@ -56,7 +56,12 @@ int write_to_file(decoder_state& st, const run_settings& run, const std::string&
                   const system_file::identity& input_id) {
   whole_output output(name);
   if (output.stream() == nullptr) {
-    front_messages::system_error(name.c_str(), output.error());
+    if (output.error() == EEXIST) {
+      // The name itself may well be free: the temporary names beside it are not.
+      front_messages::no_temporary_name(name.c_str(), folder_part_of(name));
+    } else {
+      front_messages::system_error(name.c_str(), output.error());
+    }
     return 1;
   }
   prepare_output_stream(output.stream());

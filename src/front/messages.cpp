@@ -81,6 +81,7 @@ constexpr error_text_row error_texts[] = {
     {EMFILE, "Too many open files"},
     {ENOMEM, "Cannot allocate memory"},
     {EBUSY, "Device or resource busy"},
+    {ESPIPE, "Illegal seek"},
 #ifdef _WIN32
     // A file that another program holds open: Windows' own words, which tell the user to
     // close it there, where "Permission denied" would send them to the permissions.
@@ -172,6 +173,12 @@ void refusing_to_overwrite_output(const decoder_state& st, const char* output_na
 
 void too_large_for_format(const decoder_state& st, const char* format) {
   print_message("%s: image too large for %s.\n", shown(st.input_name).c_str(), format);
+}
+
+void no_temporary_name(const char* output_name, std::string_view folder) {
+  const std::string shown_folder = folder.empty() ? std::string(".") : shown(folder);
+  print_message("%s: no temporary file could be made in %s: every name tried is taken.\n",
+                shown(output_name).c_str(), shown_folder.c_str());
 }
 
 void system_error(const char* name, int error_number) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "front/base/decoder_state.hpp"
 
@@ -43,6 +44,9 @@ void refusing_to_overwrite_output(const decoder_state& st, const char* output_na
                                   const char* earlier_input);
 // The image does not fit the chosen writer's format, named as in its row.
 void too_large_for_format(const decoder_state& st, const char* format);
+// No temporary file for the output could be made in its folder (as given, empty for the
+// current one): every name tried was taken.
+void no_temporary_name(const char* output_name, std::string_view folder);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
 // Returns the reason for an error number, in the same words on every system.

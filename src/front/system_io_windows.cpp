@@ -80,7 +80,7 @@ system_file::identity identity_of(std::FILE* stream) {
           true};
 }
 
-int replaceable(const char* name) {
+int replaceable(const char* name, earlier_file&) {
   const std::wstring wide = wide_name(name);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -104,7 +104,7 @@ int replaceable(const char* name) {
   return 0;
 }
 
-std::FILE* create_new(const char* name) {
+std::FILE* create_new(const char* name, const earlier_file&) {
   // Others may delete it while it is open: the console handler does, from its own thread.
   const HANDLE h = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -128,6 +128,22 @@ std::FILE* create_new(const char* name) {
     errno = EMFILE;
   }
   return f;
+}
+
+bool name_taken(const char* name) {
+  try {
+    return GetFileAttributesW(wide_name(name).c_str()) != INVALID_FILE_ATTRIBUTES ||
+           GetLastError() != ERROR_FILE_NOT_FOUND;
+  } catch (...) {  // the wide name could not be made
+    return true;
+  }
+}
+
+int write_out(std::FILE* stream) {
+  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (h == INVALID_HANDLE_VALUE || FlushFileBuffers(h)) return 0;
+  const DWORD failure = GetLastError();
+  return failure == ERROR_INVALID_FUNCTION ? 0 : error_number_of(failure);
 }
 
 bool rename_over(const char* from, const char* to) {

@@ -104,6 +104,10 @@ std::optional<std::string> missing(facility f) {
         return "valgrind puts its log on the closed descriptors before the program starts";
       }
       break;
+    case facility::another_user:
+      if (geteuid() != 0) return "only root may start the program as another user";
+      if (launched) return "the launcher's own files (valgrind's logs) are not another user's";
+      break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
       break;
@@ -311,6 +315,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    if (options.just_before_start) options.just_before_start();
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);
     _exit(127);

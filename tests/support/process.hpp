@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,6 +57,10 @@ struct run_options {
   // Standard output carries text, not an image: a Windows program's line ends are made "\n",
   // as on standard error.
   bool text_stdout = false;
+  // Called in the child in its working folder, its descriptors and limits set, just before the
+  // program starts in the same process (so getpid() is the program's number): to give it
+  // another standard input, another user, files named after its number.
+  std::function<void()> just_before_start;
 };
 
 struct run_result {
@@ -78,6 +83,7 @@ enum class facility {
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB
   closed_descriptors,   // the program itself starts with standard descriptors closed
+  another_user,         // the test starts the program as another user (root only)
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
