@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "raw/input/system_file.hpp"
 
@@ -54,5 +55,14 @@ int folder_error(const char* name);
 // The processors that this process may run on, at least 1: -j 0 converts as many files at
 // a time.
 unsigned usable_processors();
+
+// What the last part of a name is, the name itself not followed: a link (a symbolic link; on
+// Windows any reparse point, a junction too), or anything else or nothing at all ("plain"),
+// or unknown where the system cannot say (a folder part that cannot be searched).
+enum class name_kind { plain, link, unknown };
+name_kind kind_of(const char* name);
+// Returns the name that name leads to with every link on the way followed, whose last part is
+// no link; empty when it leads to nothing or the system cannot follow it.
+std::string followed_name(const char* name);
 
 }  // namespace tesmor::system_io

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <thread>
 
 #if defined(__linux__)
@@ -129,6 +131,17 @@ unsigned usable_processors() {
 #endif
   const unsigned online = std::thread::hardware_concurrency();
   return online > 0 ? online : 1;
+}
+
+name_kind kind_of(const char* name) {
+  struct stat info {};
+  if (lstat(name, &info) != 0) return errno == ENOENT ? name_kind::plain : name_kind::unknown;
+  return S_ISLNK(info.st_mode) ? name_kind::link : name_kind::plain;
+}
+
+std::string followed_name(const char* name) {
+  const std::unique_ptr<char, decltype(&std::free)> followed(realpath(name, nullptr), &std::free);
+  return followed != nullptr ? std::string(followed.get()) : std::string();
 }
 
 }  // namespace tesmor::system_io

@@ -146,4 +146,15 @@ unsigned usable_processors() {
   return 1;
 }
 
+name_kind kind_of(const char* name) {
+  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? name_kind::plain : name_kind::unknown;
+  }
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? name_kind::link : name_kind::plain;
+}
+
+// Links are rare on Windows: a file that names one is taken as able to meet any other.
+std::string followed_name(const char*) { return {}; }
+
 }  // namespace tesmor::system_io
