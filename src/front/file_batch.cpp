@@ -123,11 +123,20 @@ class batch {
   std::size_t all_done_before_ = 0;  // the first file not done
 };
 
+// A file being converted holds at most its input and its output open.
+constexpr std::size_t descriptors_per_file = 2;
+
 // How many files to convert at once: as asked, or one per core, never more than the files,
-// nor more than the temporary outputs that a signal can find and remove.
+// nor more than the temporary outputs that a signal can find and remove, nor more than can
+// hold their files open at once (at least one: a run of one file at a time fails as it does).
 std::size_t worker_count(unsigned jobs, std::size_t files) {
   const std::size_t asked = jobs != 0 ? jobs : system_io::usable_processors();
-  return std::min({asked, files, temporary_outputs::slot_count});
+  const std::size_t workers = std::min({asked, files, temporary_outputs::slot_count});
+  if (workers <= 1) return workers;
+  const std::size_t open_at_once =
+      system_io::free_descriptors(static_cast<unsigned>(workers * descriptors_per_file)) /
+      descriptors_per_file;
+  return std::max<std::size_t>(1, std::min(workers, open_at_once));
 }
 
 }  // namespace
@@ -146,6 +155,7 @@ int convert_files(const decoder_state& configured, const run_settings& run,
   } catch (const std::bad_alloc&) {
     return convert_in_turn(configured, run, names);
   }
+  system_io::prepare_workers();
   std::vector<std::thread> threads;
   try {
     threads.reserve(workers);

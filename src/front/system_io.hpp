@@ -2,6 +2,7 @@
 // opened by name. One source file per platform implements it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -64,5 +65,16 @@ name_kind kind_of(const char* name);
 // Returns the name that name leads to with every link on the way followed, whose last part is
 // no link; empty when it leads to nothing or the system cannot follow it.
 std::string followed_name(const char* name);
+
+// Returns how many more descriptors (handles) the process could open now, counted up to
+// wanted: the limit on them less those already open.
+unsigned free_descriptors(unsigned wanted);
+
+// Makes the threads started from now on take little address space beyond the memory of their
+// files: where the C library would reserve a heap for each, they share one, and where it
+// would give each a stack as large as the main thread's limit, each has worker_stack bytes,
+// far more than a conversion's deepest calls take.
+constexpr std::size_t worker_stack = std::size_t{256} << 10;
+void prepare_workers();
 
 }  // namespace tesmor::system_io

@@ -1,11 +1,15 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
 // taken by the null device first; streams are binary already, any terminal is a console, and
 // "/?" is a file name like any other. Linux tells which processors the process may use
-// (taskset, a container's share).
+// (taskset, a container's share). glibc's threads are told to share its heap and to take a
+// small stack.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +20,9 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 #include "front/system_io.hpp"
@@ -142,6 +149,38 @@ name_kind kind_of(const char* name) {
 std::string followed_name(const char* name) {
   const std::unique_ptr<char, decltype(&std::free)> followed(realpath(name, nullptr), &std::free);
   return followed != nullptr ? std::string(followed.get()) : std::string();
+}
+
+unsigned free_descriptors(unsigned wanted) {
+  // Counted by taking them, since the limit does not say how many the process holds already
+  // (a parent may leave some open). Copies of standard error, which is always open, are taken
+  // and given back at once.
+  std::array<int, 256> taken{};
+  unsigned count = 0;
+  const unsigned most = std::min(wanted, static_cast<unsigned>(taken.size()));
+  for (; count < most; ++count) {
+    taken[count] = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (taken[count] < 0) break;
+  }
+  for (unsigned i = 0; i < count; ++i) close(taken[i]);
+  return count;
+}
+
+void prepare_workers() {
+#if defined(__GLIBC__)
+  // glibc reserves a heap for a thread the first time it allocates, 64 MiB of address space
+  // on a 64-bit system. The workers' large buffers are mapped on their own and the rest is
+  // small, so they share the first heap.
+  mallopt(M_ARENA_MAX, 1);
+  // glibc gives a new thread a stack as large as the main thread's limit (8 MiB often, 32 MiB
+  // when it is unlimited).
+  pthread_attr_t attributes;
+  if (pthread_getattr_default_np(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, worker_stack);
+    pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+  }
+#endif
 }
 
 }  // namespace tesmor::system_io

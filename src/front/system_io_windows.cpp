@@ -157,4 +157,12 @@ name_kind kind_of(const char* name) {
 // Links are rare on Windows: a file that names one is taken as able to meet any other.
 std::string followed_name(const char*) { return {}; }
 
+// Handles are bounded by memory alone, and the C library's streams number 512 at least, far
+// more than the files converted at once hold.
+unsigned free_descriptors(unsigned wanted) { return wanted; }
+
+// Threads share the process's heap, and their stacks take the size that the program was built
+// with.
+void prepare_workers() {}
+
 }  // namespace tesmor::system_io

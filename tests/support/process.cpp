@@ -104,6 +104,10 @@ std::optional<std::string> missing(facility f) {
         return "valgrind puts its log on the closed descriptors before the program starts";
       }
       break;
+    case facility::descriptor_limit:
+      if (windows) return "Windows has no limit on the descriptors of a process";
+      if (launched) return "the launcher's own descriptors would count against the limit";
+      break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
       break;
@@ -310,6 +314,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_AS, options.address_space_limit);
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
+    limit(RLIMIT_NOFILE, options.descriptor_limit);
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);

@@ -39,6 +39,9 @@ struct run_options {
   // (RLIMIT_STACK), in bytes.
   std::optional<unsigned long long> file_size_limit;
   std::optional<unsigned long long> stack_limit;
+  // A limit on the descriptors that the child may have open (RLIMIT_NOFILE), its standard
+  // three among them.
+  std::optional<unsigned long long> descriptor_limit;
   // The stdout path is opened for appending, as ">>" opens it, instead of emptied.
   bool stdout_appends = false;
   // Sends this signal once the child has begun a file in its working folder, while a message
@@ -78,6 +81,7 @@ enum class facility {
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB
   closed_descriptors,   // the program itself starts with standard descriptors closed
+  descriptor_limit,     // RLIMIT_NOFILE set before the start counts the program's own alone
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
