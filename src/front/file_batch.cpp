@@ -123,6 +123,10 @@ class batch {
   std::size_t all_done_before_ = 0;  // the first file not done
 };
 
+// A worker's stack: many times what a conversion puts on it (a few KiB; its tables are in
+// the record's memory), and little address space beside each worker's image.
+constexpr std::size_t worker_stack_bytes = std::size_t{256} << 10;
+
 // A file being converted holds at most its input and its output open.
 constexpr std::size_t descriptors_per_file = 2;
 
@@ -149,14 +153,15 @@ int convert_files(const decoder_state& configured, const run_settings& run,
   if (workers <= 1 || run.output_stream != nullptr || run.identify_only) {
     return convert_in_turn(configured, run, names);
   }
+  system_io::share_one_heap();
   std::optional<batch> files;
   try {
     files.emplace(configured, run, names);
   } catch (const std::bad_alloc&) {
     return convert_in_turn(configured, run, names);
   }
-  system_io::prepare_workers();
   std::vector<std::thread> threads;
+  system_io::set_thread_stacks(worker_stack_bytes);
   try {
     threads.reserve(workers);
     while (threads.size() < workers) threads.emplace_back([&] { files->work(); });

@@ -53,10 +53,6 @@ void remove_temporary_outputs_on_signals();
 // Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
 int folder_error(const char* name);
 
-// The processors that this process may run on, at least 1: -j 0 converts as many files at
-// a time.
-unsigned usable_processors();
-
 // What the last part of a name is, the name itself not followed: a link (a symbolic link; on
 // Windows any reparse point, a junction too), or anything else or nothing at all ("plain"),
 // or unknown where the system cannot say (a folder part that cannot be searched).
@@ -70,11 +66,17 @@ std::string followed_name(const char* name);
 // wanted: the limit on them less those already open.
 unsigned free_descriptors(unsigned wanted);
 
-// Makes the threads started from now on take little address space beyond the memory of their
-// files: where the C library would reserve a heap for each, they share one, and where it
-// would give each a stack as large as the main thread's limit, each has worker_stack bytes,
-// far more than a conversion's deepest calls take.
-constexpr std::size_t worker_stack = std::size_t{256} << 10;
-void prepare_workers();
+// From now on the threads that the run starts share the process's heap, where the C library
+// would reserve address space for a heap of each thread's own (glibc).
+void share_one_heap();
+
+// The processors that this process may run on, at least 1: -j 0 converts as many files at
+// a time.
+unsigned usable_processors();
+
+// From now on a thread that the run starts gets a stack of bytes, where the system would give
+// it the size of the process's stack limit (Linux): a small limit would be too small for it,
+// and a large one reserved for each thread. Elsewhere threads keep the system's own size.
+void set_thread_stacks(std::size_t bytes);
 
 }  // namespace tesmor::system_io

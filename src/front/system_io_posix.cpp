@@ -1,10 +1,8 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
 // taken by the null device first; streams are binary already, any terminal is a console, and
 // "/?" is a file name like any other. Linux tells which processors the process may use
-// (taskset, a container's share). glibc's threads are told to share its heap and to take a
-// small stack.
+// (taskset, a container's share) and lets the process choose its threads' stack size.
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <thread>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 #if defined(__GLIBC__)
@@ -129,17 +128,6 @@ int folder_error(const char* name) {
   return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-unsigned usable_processors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    return static_cast<unsigned>(CPU_COUNT(&set));
-  }
-#endif
-  const unsigned online = std::thread::hardware_concurrency();
-  return online > 0 ? online : 1;
-}
-
 name_kind kind_of(const char* name) {
   struct stat info {};
   if (lstat(name, &info) != 0) return errno == ENOENT ? name_kind::plain : name_kind::unknown;
@@ -166,20 +154,34 @@ unsigned free_descriptors(unsigned wanted) {
   return count;
 }
 
-void prepare_workers() {
+void share_one_heap() {
 #if defined(__GLIBC__)
   // glibc reserves a heap for a thread the first time it allocates, 64 MiB of address space
   // on a 64-bit system. The workers' large buffers are mapped on their own and the rest is
   // small, so they share the first heap.
   mallopt(M_ARENA_MAX, 1);
-  // glibc gives a new thread a stack as large as the main thread's limit (8 MiB often, 32 MiB
-  // when it is unlimited).
-  pthread_attr_t attributes;
-  if (pthread_getattr_default_np(&attributes) == 0) {
-    pthread_attr_setstacksize(&attributes, worker_stack);
-    pthread_setattr_default_np(&attributes);
-    pthread_attr_destroy(&attributes);
+#endif
+}
+
+unsigned usable_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
   }
+#endif
+  const unsigned online = std::thread::hardware_concurrency();
+  return online > 0 ? online : 1;
+}
+
+void set_thread_stacks([[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, bytes) == 0) {
+    pthread_setattr_default_np(&attributes);  // on failure threads keep the limit's size
+  }
+  pthread_attr_destroy(&attributes);
 #endif
 }
 

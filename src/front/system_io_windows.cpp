@@ -137,15 +137,6 @@ int folder_error(const char* name) {
   return error;
 }
 
-unsigned usable_processors() {
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
-  }
-  return 1;
-}
-
 name_kind kind_of(const char* name) {
   const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -161,8 +152,19 @@ std::string followed_name(const char*) { return {}; }
 // more than the files converted at once hold.
 unsigned free_descriptors(unsigned wanted) { return wanted; }
 
-// Threads share the process's heap, and their stacks take the size that the program was built
-// with.
-void prepare_workers() {}
+// Threads share the process's heap.
+void share_one_heap() {}
+
+unsigned usable_processors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  return 1;
+}
+
+// A thread's stack is the program's own reserve, which no limit of the process changes.
+void set_thread_stacks(std::size_t) {}
 
 }  // namespace tesmor::system_io
