@@ -47,8 +47,9 @@ class places {
     switch (system_io::kind_of(name.c_str())) {
       case system_io::name_kind::unknown: return std::nullopt;
       case system_io::name_kind::link: {
-        // An output that is a link is replaced, but was looked at through it; an input that
-        // leads nowhere may lead to a file that an earlier one makes.
+        // An output name that is a link is looked at through the link (does it lead to a
+        // file of the run?) before the link is replaced. An input that leads nowhere may lead
+        // to a file that an earlier one makes.
         if (!is_input) return std::nullopt;
         const std::string followed = system_io::followed_name(name.c_str());
         if (followed.empty() ||
