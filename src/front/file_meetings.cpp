@@ -26,7 +26,8 @@ struct place {
 
 struct place_hash {
   std::size_t operator()(const place& p) const noexcept {
-    return std::hash<std::string>{}(p.name) ^ (p.folder * 0x9E3779B97F4A7C15u);
+    return std::hash<std::string>{}(p.name) ^
+           std::hash<std::uint64_t>{}(p.folder * 0x9E3779B97F4A7C15u);
   }
 };
 
