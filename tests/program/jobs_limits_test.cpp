@@ -40,9 +40,9 @@ std::vector<std::string> files_of(const fs::path& dir, const std::vector<std::ui
   return names;
 }
 
-// The memory that the documents give each file held at once: 2 bytes a pixel and 2 MiB, and
-// 2 bytes a pixel more for a writer that builds the whole file, plus what the program itself
-// takes, its code and libraries, whatever the number of files.
+// Eight workers under a limit of the memory that the documents give each file held at once,
+// 2 bytes a pixel and 2 MiB in every format, eight times, plus what the program itself takes,
+// its code and libraries, whatever the number of files.
 TEST(JobsLimitsTest, WorkersFitTheMemoryOfTheirFiles) {
   if (address_sanitized) GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
   if (const auto why = missing(facility::address_space_limit)) GTEST_SKIP() << *why;
@@ -56,10 +56,9 @@ TEST(JobsLimitsTest, WorkersFitTheMemoryOfTheirFiles) {
                   [](int r, int c) { return static_cast<std::uint16_t>((r * 3 + c) & 0xFFF); })
           .bytes(),
       12);
+  constexpr unsigned long long per_file = 2 * pixels + 2 * mib;
   for (const writer_option& row : writer_options) {
     SCOPED_TRACE(writer_name(row));
-    const unsigned long long per_file =
-        2 * pixels + 2 * mib + (row.holds_whole_file ? 2 * pixels : 0);
     run_options options = in_dir(dir);
     options.address_space_limit = workers * per_file + program;
     std::vector<std::string> args = writer_words(row);
