@@ -15,6 +15,8 @@ void help(const char* program_name);
 void version();  // "tesmor VERSION", on standard output
 void requires_numeric_argument(char letter);
 void requires_folder();  // -o without one
+// Windows: the folder of -o holds a '"', which no name can.
+void folder_name_holds_quote(const char* folder);
 void unknown_option(char letter);
 void unknown_option_dash();  // a lone "-"
 void no_files();
@@ -23,11 +25,16 @@ void will_not_write_to_terminal();
 void out_of_memory_in_main();
 // Windows, in a console window that closes with the program.
 void press_enter_to_close();
+// Windows, started by a double click: the --help text, naming the program "tesmor", and how to
+// give it files, on standard error.
+void use_from_explorer();
 
 // Returns whether the whole line reached standard error: under -i it is the file's one product.
 bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
+// Windows: the input's name holds a '"', which no name can.
+void file_name_holds_quote(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
 // The output would be another input file of the run.
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name);

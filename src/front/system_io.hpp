@@ -23,6 +23,12 @@ bool is_terminal(std::FILE* stream);
 // is: "/?" on Windows, as cmd's own commands take it; none elsewhere, where "/?" is a name.
 bool asks_for_help(const char* argument);
 
+// Whether name holds a '"', which no name can hold on Windows: there it comes of a folder typed
+// with a '\' before its closing quote, which cmd's rules take for a quote inside the argument
+// ("My Pics\" a.raf gives one argument, My Pics" a.raf). Never elsewhere, where '"' is a
+// character like any other.
+bool holds_quote_of_no_name(const char* name);
+
 // Makes the stream carry bytes unchanged, as a file opened for binary writing does.
 void use_binary_mode(std::FILE* stream);
 

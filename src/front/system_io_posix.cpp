@@ -56,6 +56,8 @@ bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 bool asks_for_help(const char*) { return false; }
 
+bool holds_quote_of_no_name(const char*) { return false; }
+
 void use_binary_mode(std::FILE*) {}
 
 system_file::identity identity_of(std::FILE* stream) {

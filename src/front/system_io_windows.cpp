@@ -1,10 +1,11 @@
 // Windows: the C library marks descriptors 0 to 2 as taken at its start even when the process
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
-// device or another character device), "/?" asks for help as it does of cmd's commands, output
-// files are made by their UTF-16 names with the system's own reason for a failure and renamed
-// over their names with MoveFileExW, and the processors usable are those of the process's
-// affinity mask.
+// device or another character device), "/?" asks for help as it does of cmd's commands, a '"'
+// in a name is a quote that cmd's rules left in an argument, output files are made by their
+// UTF-16 names with the system's own reason for a failure and renamed over their names with
+// MoveFileExW (a name that another program holds open is in use), and the processors usable
+// are those of the process's affinity mask.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -25,6 +26,18 @@ namespace tesmor::system_io {
 namespace {
 
 int error_number_of_last_error() { return error_number_of(GetLastError()); }
+
+// Whether another process has the file open, in any way: it refuses an open that shares
+// nothing. Such an open that succeeds is closed at once, having changed nothing.
+bool held_by_another(const std::wstring& name) {
+  const HANDLE h = CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return error_number_of_last_error() == ETXTBSY;
+}
 
 void delete_path(const char* path) {
   try {
@@ -55,6 +68,8 @@ bool is_terminal(std::FILE* stream) {
 
 bool asks_for_help(const char* argument) { return std::strcmp(argument, "/?") == 0; }
 
+bool holds_quote_of_no_name(const char* name) { return std::strchr(name, '"') != nullptr; }
+
 void use_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 system_file::identity identity_of(std::FILE* stream) {
@@ -66,7 +81,8 @@ system_file::identity identity_of(std::FILE* stream) {
 }
 
 int replaceable(const char* name) {
-  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  const std::wstring wide = wide_name(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD failure = GetLastError();
     return failure == ERROR_FILE_NOT_FOUND ? 0 : error_number_of(failure);
@@ -75,6 +91,16 @@ int replaceable(const char* name) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return 0;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+  // A file that another program holds without sharing its deletion (a viewer showing the
+  // earlier image) cannot be replaced: said before anything is written.
+  const HANDLE h =
+      CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const int error = error_number_of_last_error();
+    return error == ETXTBSY ? error : 0;
+  }
+  CloseHandle(h);
   return 0;
 }
 
@@ -105,10 +131,14 @@ std::FILE* create_new(const char* name) {
 }
 
 bool rename_over(const char* from, const char* to) {
-  if (MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const std::wstring target = wide_name(to);
+  if (MoveFileExW(wide_name(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return true;
   }
   errno = error_number_of_last_error();
+  // A file open elsewhere, even one shared for deletion, is not replaced: the system says
+  // that access is denied, and the reason is that it is in use.
+  if (errno == EACCES && held_by_another(target)) errno = ETXTBSY;
   return false;
 }
 

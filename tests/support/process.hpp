@@ -107,6 +107,31 @@ run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
 // folders are not listed.
 std::set<std::string> names_in(const std::filesystem::path& dir);
 
+// A helper program of the tests built for the binary's platform, named name beside the binary
+// under test (the Windows build's tesmor_hold_file.exe), started through the launcher in dir
+// with args while the test goes on, as a program that the user has open at the same time.
+// Its standard input is a pipe that the object closes as it goes, and then waits for the
+// helper to end.
+class helper_program {
+ public:
+  helper_program(const std::string& name, const std::vector<std::string>& args,
+                 const std::filesystem::path& dir);
+  ~helper_program();
+  helper_program(const helper_program&) = delete;
+  helper_program& operator=(const helper_program&) = delete;
+  // The helper's first line on standard output, without its line end; empty when it ended
+  // without one. Waits for it.
+  std::string first_line();
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
+
+// Whether a helper program of that name lies beside the binary under test.
+bool helper_program_built(const std::string& name);
+
 // A fresh, empty directory under the test's temporary area, removed with the object.
 class temp_dir {
  public:
