@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "raw/input/system_file.hpp"
 
@@ -79,6 +80,23 @@ void remove_temporary_outputs_on_signals();
 
 // Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
 int folder_error(const char* name);
+
+// What the last part of a name is, the name itself not followed: a link (a symbolic link; on
+// Windows any reparse point, a junction too), or anything else or nothing at all ("plain"),
+// or unknown where the system cannot say (a folder part that cannot be searched).
+enum class name_kind { plain, link, unknown };
+name_kind kind_of(const char* name);
+// Returns the name that name leads to with every link on the way followed, whose last part is
+// no link; empty when it leads to nothing or the system cannot follow it.
+std::string followed_name(const char* name);
+
+// Returns how many more descriptors (handles) the process could open now, counted up to
+// wanted: the limit on them less those already open.
+unsigned free_descriptors(unsigned wanted);
+
+// From now on the threads that the run starts share the process's heap, where the C library
+// would reserve address space for a heap of each thread's own (glibc).
+void share_one_heap();
 
 // The processors that this process may run on, at least 1: -j 0 converts as many files at
 // a time.

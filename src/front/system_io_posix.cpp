@@ -6,15 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <thread>
 
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 #include "front/system_io.hpp"
@@ -137,6 +144,41 @@ int folder_error(const char* name) {
   struct stat info {};
   if (stat(name, &info) != 0) return errno;
   return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+name_kind kind_of(const char* name) {
+  struct stat info {};
+  if (lstat(name, &info) != 0) return errno == ENOENT ? name_kind::plain : name_kind::unknown;
+  return S_ISLNK(info.st_mode) ? name_kind::link : name_kind::plain;
+}
+
+std::string followed_name(const char* name) {
+  const std::unique_ptr<char, decltype(&std::free)> followed(realpath(name, nullptr), &std::free);
+  return followed != nullptr ? std::string(followed.get()) : std::string();
+}
+
+unsigned free_descriptors(unsigned wanted) {
+  // Counted by taking them, since the limit does not say how many the process holds already
+  // (a parent may leave some open). Copies of standard error, which is always open, are taken
+  // and given back at once.
+  std::array<int, 256> taken{};
+  unsigned count = 0;
+  const unsigned most = std::min(wanted, static_cast<unsigned>(taken.size()));
+  for (; count < most; ++count) {
+    taken[count] = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (taken[count] < 0) break;
+  }
+  for (unsigned i = 0; i < count; ++i) close(taken[i]);
+  return count;
+}
+
+void share_one_heap() {
+#if defined(__GLIBC__)
+  // glibc reserves a heap for a thread the first time it allocates, 64 MiB of address space
+  // on a 64-bit system. The workers' large buffers are mapped on their own and the rest is
+  // small, so they share the first heap.
+  mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 unsigned usable_processors() {

@@ -183,6 +183,24 @@ int folder_error(const char* name) {
   return error;
 }
 
+name_kind kind_of(const char* name) {
+  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? name_kind::plain : name_kind::unknown;
+  }
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? name_kind::link : name_kind::plain;
+}
+
+// Links are rare on Windows: a file that names one is taken as able to meet any other.
+std::string followed_name(const char*) { return {}; }
+
+// Handles are bounded by memory alone, and the C library's streams number 512 at least, far
+// more than the files converted at once hold.
+unsigned free_descriptors(unsigned wanted) { return wanted; }
+
+// Threads share the process's heap.
+void share_one_heap() {}
+
 unsigned usable_processors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;

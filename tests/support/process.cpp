@@ -108,6 +108,10 @@ std::optional<std::string> missing(facility f) {
       if (geteuid() != 0) return "only root may start the program as another user";
       if (launched) return "the launcher's own files (valgrind's logs) are not another user's";
       break;
+    case facility::descriptor_limit:
+      if (windows) return "Windows has no limit on the descriptors of a process";
+      if (launched) return "the launcher's own descriptors would count against the limit";
+      break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
       break;
@@ -314,6 +318,7 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_AS, options.address_space_limit);
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
+    limit(RLIMIT_NOFILE, options.descriptor_limit);
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     if (options.just_before_start) options.just_before_start();
     char* env[] = {nullptr};

@@ -40,6 +40,9 @@ struct run_options {
   // (RLIMIT_STACK), in bytes.
   std::optional<unsigned long long> file_size_limit;
   std::optional<unsigned long long> stack_limit;
+  // A limit on the descriptors that the child may have open (RLIMIT_NOFILE), its standard
+  // three among them.
+  std::optional<unsigned long long> descriptor_limit;
   // The stdout path is opened for appending, as ">>" opens it, instead of emptied.
   bool stdout_appends = false;
   // Sends this signal once the child has begun a file in its working folder, while a message
@@ -84,6 +87,7 @@ enum class facility {
   large_memory,         // an address space for a raster of several GiB
   closed_descriptors,   // the program itself starts with standard descriptors closed
   another_user,         // the test starts the program as another user (root only)
+  descriptor_limit,     // RLIMIT_NOFILE set before the start counts the program's own alone
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
