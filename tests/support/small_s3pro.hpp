@@ -29,4 +29,9 @@ inline std::filesystem::path s3pro_file(const std::filesystem::path& path,
   return path;
 }
 
+// Writes an S3Pro file of rows rows of green_a at path; returns path.
+inline std::filesystem::path s3pro_file(const std::filesystem::path& path, int rows) {
+  return s3pro_file(path, green_a, rows);
+}
+
 }  // namespace tesmor::fixtures
