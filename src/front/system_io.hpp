@@ -45,8 +45,12 @@ unsigned long process_id();
 // From now on a signal that ends the run (an interrupt, a termination, a hang-up, a closed
 // pipe) removes the temporary outputs first and then ends it by that signal; where the
 // parent ignores one, it stays ignored. A write past the file-size limit fails as a write
-// does instead of ending the run.
+// does instead of ending the run. Called before any thread starts.
 void remove_temporary_outputs_on_signals();
+// Keeps the signals of remove_temporary_outputs_on_signals from being handled on this thread
+// (they go to another thread, or wait) until release_ending_signals; not nested.
+void hold_ending_signals() noexcept;
+void release_ending_signals() noexcept;
 
 // Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
 int folder_error(const char* name);

@@ -3,6 +3,7 @@
 // "/?" is a file name like any other. Linux tells which processors the process may use
 // (taskset, a container's share).
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +26,38 @@ namespace {
 
 void unlink_path(const char* path) { unlink(path); }
 
-// Removes what is being written, then ends the process by the signal, whose handler was reset
-// to the default on entry and which is not blocked here.
+// The signals that end_by_signal handles: those of for_each_ending_signal that the parent
+// left at their default action; set before any thread starts. The handler blocks them all
+// while it runs, so that it never runs twice on one thread.
+sigset_t handled_signals;
+
+// Removes what is being written, then ends the process by the signal, as its default action
+// would have: the signal is raised again once the action is the default, and reaches this
+// thread as the handler unblocks it.
 void end_by_signal(int signal_number) {
-  temporary_outputs::remove_all(unlink_path);
+  if (!temporary_outputs::remove_all(unlink_path)) {
+    // Another thread is removing them for a signal of its own, and ends the process next.
+    for (;;) pause();
+  }
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
   raise(signal_number);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+}
+
+// The thread's signal mask before hold_ending_signals.
+thread_local sigset_t mask_before_hold;
+
+// Calls f for every signal that ends the run: an interrupt, a termination, a hang-up, a
+// closed pipe.
+template <class F>
+void for_each_ending_signal(F f) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) f(signal_number);
 }
 
 }  // namespace
@@ -102,17 +130,28 @@ void remove_file(const char* name) noexcept { unlink(name); }
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 void remove_temporary_outputs_on_signals() {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  sigemptyset(&handled_signals);
+  for_each_ending_signal([](int signal_number) {
     struct sigaction before {};
-    if (sigaction(signal_number, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
-    struct sigaction handler {};
-    handler.sa_handler = end_by_signal;
-    sigemptyset(&handler.sa_mask);
-    handler.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    sigaction(signal_number, &handler, nullptr);
-  }
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_DFL) {
+      sigaddset(&handled_signals, signal_number);
+    }
+  });
+  struct sigaction handler {};
+  handler.sa_handler = end_by_signal;
+  handler.sa_mask = handled_signals;
+  for_each_ending_signal([&](int signal_number) {
+    if (sigismember(&handled_signals, signal_number) == 1)
+      sigaction(signal_number, &handler, nullptr);
+  });
   std::signal(SIGXFSZ, SIG_IGN);
 }
+
+void hold_ending_signals() noexcept {
+  pthread_sigmask(SIG_BLOCK, &handled_signals, &mask_before_hold);
+}
+
+void release_ending_signals() noexcept { pthread_sigmask(SIG_SETMASK, &mask_before_hold, nullptr); }
 
 int folder_error(const char* name) {
   struct stat info {};

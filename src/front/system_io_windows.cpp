@@ -35,10 +35,11 @@ void delete_path(const char* path) {
 
 // Ctrl-C, Ctrl-Break and a closed console end the process once this has returned: what is
 // being written goes first. The files are open for deletion too, so they go when the process
-// closes them.
+// closes them. The system calls this on a thread of its own.
 BOOL WINAPI end_by_console_event(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-    temporary_outputs::remove_all(delete_path);
+    // On a second event the first one's thread is removing them and ends the process next.
+    if (!temporary_outputs::remove_all(delete_path)) Sleep(INFINITE);
   }
   return FALSE;
 }
@@ -117,6 +118,11 @@ void remove_file(const char* name) noexcept { delete_path(name); }
 unsigned long process_id() { return GetCurrentProcessId(); }
 
 void remove_temporary_outputs_on_signals() { SetConsoleCtrlHandler(end_by_console_event, TRUE); }
+
+// The console's events come on a thread of their own, never on one that makes a file.
+void hold_ending_signals() noexcept {}
+
+void release_ending_signals() noexcept {}
 
 int folder_error(const char* name) {
   const std::wstring wide = wide_name(name);

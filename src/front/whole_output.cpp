@@ -25,14 +25,32 @@ std::string temporary_name_for(const std::string& name) {
   return temporary;
 }
 
+// While a temporary file is made (its name noted, the file created): a signal that ends the
+// run is handled on another thread meanwhile, or once the file is made, and its handler waits
+// for the making to end before it removes what is noted.
+class temporary_making {
+ public:
+  temporary_making() noexcept {
+    system_io::hold_ending_signals();
+    temporary_outputs::begin_making();
+  }
+  ~temporary_making() {
+    temporary_outputs::end_making();
+    system_io::release_ending_signals();
+  }
+  temporary_making(const temporary_making&) = delete;
+  temporary_making& operator=(const temporary_making&) = delete;
+};
+
 }  // namespace
 
 whole_output::whole_output(const std::string& name) : name_(name) {
   error_ = system_io::replaceable(name.c_str());
   if (error_ != 0) return;
   // The name is noted before the file is made, so that no signal finds a file it does not
-  // know of. A file that has the name already is a leftover of a process that had this
-  // number before, and is passed by.
+  // know of, and no file is made once a signal is ending the run. A file that has the name
+  // already is a leftover of a process that had this number before, and is passed by.
+  const temporary_making making;
   constexpr int attempts = 100;
   for (int i = 0; i < attempts; ++i) {
     temporary_ = temporary_name_for(name);
