@@ -42,10 +42,11 @@ void remove_file(const char* name) noexcept;
 // Returns this process's number, which tells its temporary files from those of other runs.
 unsigned long process_id();
 
-// From now on a signal that ends the run (an interrupt, a termination, a hang-up, a closed
-// pipe) removes the temporary outputs first and then ends it by that signal; where the
-// parent ignores one, it stays ignored. A write past the file-size limit fails as a write
-// does instead of ending the run. Called before any thread starts.
+// From now on a signal from outside whose default action ends the process (an interrupt, a
+// termination, a hang-up, a closed pipe, a timer, a CPU-time limit, a user's signal) removes
+// the temporary outputs first and then ends it by that signal; where the parent ignores one,
+// it stays ignored. A write past the file-size limit fails as a write does instead of ending
+// the run. Called before any thread starts.
 void remove_temporary_outputs_on_signals();
 // Keeps the signals of remove_temporary_outputs_on_signals from being handled on this thread
 // (they go to another thread, or wait) until release_ending_signals; not nested.

@@ -53,11 +53,29 @@ void end_by_signal(int signal_number) {
 // The thread's signal mask before hold_ending_signals.
 thread_local sigset_t mask_before_hold;
 
-// Calls f for every signal that ends the run: an interrupt, a termination, a hang-up, a
-// closed pipe.
+// Calls f for every signal whose default action ends the process and that comes from outside
+// it: the terminal, another process, a timer or a limit of the system. A fault of the
+// program's own (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) keeps its default
+// action and its core file. SIGXFSZ is not among them: it is ignored, so that a write past the
+// file-size limit fails as a write does.
 template <class F>
 void for_each_ending_signal(F f) {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) f(signal_number);
+  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU}) {
+    f(signal_number);
+  }
+#ifdef SIGPOLL
+  f(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  f(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  f(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) f(real_time);
+#endif
 }
 
 }  // namespace

@@ -310,7 +310,9 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_AS, options.address_space_limit);
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
+    limit(RLIMIT_CORE, options.core_limit);
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    for (const int ignored : options.ignored_signals) signal(ignored, SIG_IGN);
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);
     _exit(127);
