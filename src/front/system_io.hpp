@@ -31,10 +31,14 @@ system_file::identity identity_of(std::FILE* stream);
 // name for writing would fail before anything is written (a folder, a file that may not be
 // written, a folder part that cannot be reached). Anything else there is replaced.
 int replaceable(const char* name);
-// Creates and returns the file name for binary writing, exclusively and never through a link, with
-// the mode that a plain create gives (0666 less the umask). Null when that fails, with the reason
-// in errno (EEXIST when name exists, whatever it is).
-std::FILE* create_new(const char* name);
+// Creates the file name for writing, exclusively and never through a link, with the mode that a
+// plain create gives (0666 less the umask), and returns its descriptor; -1 when that fails, with
+// the reason in errno (EEXIST when name exists, whatever it is). On POSIX it takes no lock that
+// a signal handler on this thread could hold: a handler may be waiting for it on another thread.
+int create_new(const char* name);
+// Returns a stream for binary writing on fd, the descriptor create_new gave for name; when that
+// fails, closes fd and removes name, and returns null with the reason in errno.
+std::FILE* stream_of_new(int fd, const char* name);
 // Renames from to to, replacing whatever has the name to; returns false with the reason in errno.
 bool rename_over(const char* from, const char* to);
 // Removes the file name, if it can.

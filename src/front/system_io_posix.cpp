@@ -111,10 +111,12 @@ int replaceable(const char* name) {
   return 0;
 }
 
-std::FILE* create_new(const char* name) {
+int create_new(const char* name) {
   constexpr mode_t plain_create = 0666;
-  const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plain_create);
-  if (fd < 0) return nullptr;
+  return open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plain_create);
+}
+
+std::FILE* stream_of_new(int fd, const char* name) {
   std::FILE* f = fdopen(fd, "wb");
   if (f == nullptr) {
     const int error = errno;

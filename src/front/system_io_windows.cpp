@@ -79,22 +79,27 @@ int replaceable(const char* name) {
   return 0;
 }
 
-std::FILE* create_new(const char* name) {
+// The console handler runs on a thread of its own and interrupts none: what this takes (the
+// memory of the wide name, the C library's table of descriptors) it takes as any code does.
+int create_new(const char* name) {
   // Others may delete it while it is open: the console handler does, from its own thread.
   const HANDLE h = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = error_number_of_last_error();
-    return nullptr;
+    return -1;
   }
   const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), 0);
   if (fd < 0) {
     CloseHandle(h);
     DeleteFileW(wide_name(name).c_str());
     errno = EMFILE;
-    return nullptr;
   }
+  return fd;
+}
+
+std::FILE* stream_of_new(int fd, const char* name) {
   _setmode(fd, _O_BINARY);
   std::FILE* f = _fdopen(fd, "wb");
   if (f == nullptr) {

@@ -17,7 +17,9 @@ inline constexpr std::size_t slot_count = 64;
 
 // Begins making a temporary output on this thread; once the run is ending, the thread waits
 // here for the process to end instead. A signal handler that calls remove_all must not run on
-// this thread until end_making (the caller keeps such signals from it meanwhile).
+// this thread until end_making (the caller keeps such signals from it meanwhile), and nothing
+// in between may wait for what code that a handler interrupted may hold (a lock of the memory
+// or of the streams): the handler waits for the making to end.
 void begin_making() noexcept;
 void end_making() noexcept;
 
