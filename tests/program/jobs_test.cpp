@@ -144,7 +144,8 @@ TEST(JobsTest, FilesWhoseNamesMeetGoInTheirOrder) {
 // Standard error is full, so that the run, whose messages wait for it, cannot end before the
 // signal however fast its files go. Each case runs many times: the moments when a worker has
 // noted its file's name but not yet made the file, or makes it just as the handler removes
-// the others, are short.
+// the others, are short. A launcher makes every run slow and valgrind's threads take turns,
+// so a few runs there check what the launcher checks.
 TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
   if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
   struct jobs_case {
@@ -152,7 +153,7 @@ TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
     int files;
   };
   const jobs_case cases[] = {{"3", 12}, {"12", 40}};
-  constexpr int rounds = 40;
+  const int rounds = launched() ? 3 : 40;
   // Every fourth file is full-size.
   const auto rows_of = [](int file) { return file % 4 == 0 ? full_size : small; };
   const auto whole_size = [](int rows) {

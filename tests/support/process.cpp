@@ -81,8 +81,10 @@ bool binary_is_32_bit() {
 
 }  // namespace
 
+bool launched() { return !launcher_words().empty(); }
+
 std::optional<std::string> missing(facility f) {
-  const bool launched = !launcher_words().empty();
+  const bool launched = tesmor::fixtures::launched();
   const bool windows = target() == target_system::windows;
   switch (f) {
     case facility::full_device:

@@ -76,6 +76,10 @@ std::filesystem::path tesmor_binary();
 enum class target_system { linux, windows };
 target_system target();
 
+// Whether the binary runs through a launcher (TESMOR_LAUNCHER): far slower, and under valgrind
+// its threads take turns.
+bool launched();
+
 // What some end-to-end tests need of the binary's platform beyond files, pipes and statuses.
 enum class facility {
   full_device,          // /dev/full as standard output, on which every write fails
