@@ -1,7 +1,7 @@
 // The I/O floor that the benchmark holds tesmor against: the least work any converter must
 // do with the same files. It reads the whole input through one reused buffer and writes as
-// many bytes as tesmor's output has, in aligned blocks of 256 KiB, into a file opened the way
-// tesmor opens its output.
+// many bytes as tesmor's output has, in aligned blocks of 256 KiB, the way tesmor writes its
+// output: into a new file beside the output's name, which is then renamed over that name.
 //
 // With MEMORY it is the floor of a converter that holds its image in memory, as tesmor must:
 // it keeps that many bytes from file to file, taken as tesmor takes its raster (on huge pages
@@ -23,9 +23,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "front/base/kept_buffer.hpp"
 
@@ -70,7 +72,12 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
     std::memcpy(image.data + held, image.data, held);
     source = image.data + held;
   }
-  const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // A new file under a name of its own, as tesmor writes its temporary output; one that a
+  // killed run left behind is removed first.
+  const std::string temporary = std::string(output) + ".floor-part";
+  int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0 && errno == EEXIST && unlink(temporary.c_str()) == 0)
+    out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (out < 0) return fail(output);
   std::size_t taken = 0;
   while (bytes > 0) {
@@ -81,7 +88,8 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
   }
-  return close(out) == 0 ? 0 : fail(output);
+  if (close(out) != 0) return fail(output);
+  return std::rename(temporary.c_str(), output) == 0 ? 0 : fail(output);
 }
 
 int convert_like(const char* input, const char* output, unsigned long long bytes,
