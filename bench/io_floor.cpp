@@ -17,17 +17,26 @@
 //                                        a batch in one process: the same for each pair of
 //                                        names, the memory taken once for the whole run
 //                                        (0: none)
+//   tesmor_io_floor -j JOBS MEMORY INPUT OUTPUT BYTES [INPUT OUTPUT BYTES]...
+//                                        a batch with JOBS workers, as tesmor -j JOBS: each
+//                                        takes the next file in turn, with its own buffer and
+//                                        MEMORY of its own, taken once; each output has its
+//                                        own size
 //   tesmor_io_floor -i FILE...           identify-like: open each file, read its first
 //                                        block, print a line on standard error
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "front/base/kept_buffer.hpp"
 
@@ -35,7 +44,12 @@ namespace {
 
 constexpr std::size_t buffer_size = 1 << 18;
 constexpr std::size_t header_block = 4096;
-alignas(4096) unsigned char buffer[buffer_size];
+
+// A worker's reused read and write buffer.
+struct alignas(4096) io_buffer {
+  unsigned char bytes[buffer_size];
+};
+io_buffer main_buffer;
 
 int fail(const char* what) {
   std::perror(what);
@@ -57,7 +71,7 @@ bool take(image_memory& image, std::size_t size) {
 }
 
 int copy_through(const char* input, const char* output, unsigned long long bytes,
-                 const image_memory& image) {
+                 const image_memory& image, unsigned char* buffer = main_buffer.bytes) {
   const int in = open(input, O_RDONLY);
   if (in < 0) return fail(input);
   std::size_t held = 0;
@@ -108,11 +122,33 @@ int batch_like(unsigned long long bytes, std::size_t memory, int count, char** n
   return status;
 }
 
+int jobs_like(int jobs, std::size_t memory, int count, char** names) {
+  std::atomic<int> next{0};
+  std::atomic<int> status{0};
+  const auto work = [&] {
+    image_memory image;
+    if (!take(image, memory)) {
+      status |= fail("memory");
+      return;
+    }
+    const auto buffer = std::make_unique<io_buffer>();
+    for (int i; (i = 3 * next++) + 2 < count;) {
+      status |= copy_through(names[i], names[i + 1], std::strtoull(names[i + 2], nullptr, 10),
+                             image, buffer->bytes);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  return status;
+}
+
 int identify_like(int count, char** names) {
   for (int i = 0; i < count; ++i) {
     const int in = open(names[i], O_RDONLY);
     if (in < 0) return fail(names[i]);
-    const ssize_t got = read(in, buffer, header_block);
+    const ssize_t got = read(in, main_buffer.bytes, header_block);
     close(in);
     std::fprintf(stderr, "%s is a FUJIFILM file of %zd bytes.\n", names[i], got);
   }
@@ -123,6 +159,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]\n"
                "       tesmor_io_floor -b BYTES MEMORY INPUT OUTPUT [INPUT OUTPUT]...\n"
+               "       tesmor_io_floor -j JOBS MEMORY INPUT OUTPUT BYTES [INPUT OUTPUT BYTES]...\n"
                "       tesmor_io_floor -i FILE...\n");
   return 2;
 }
@@ -135,6 +172,11 @@ int main(int argc, char** argv) {
     if (argc < 6 || (argc - 4) % 2 != 0) return usage();
     return batch_like(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
                       argc - 4, argv + 4);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "-j") == 0) {
+    const int jobs = argc >= 4 ? std::atoi(argv[2]) : 0;
+    if (argc < 7 || (argc - 4) % 3 != 0 || jobs < 1) return usage();
+    return jobs_like(jobs, std::strtoull(argv[3], nullptr, 10), argc - 4, argv + 4);
   }
   if (argc != 4 && argc != 5) return usage();
   const std::size_t memory = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
