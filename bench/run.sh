@@ -408,6 +408,33 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -d /dev/shm && -w /dev/shm ]]; then
   find "$data/jobs" -type f ! -name '*.raf' -delete
 fi
 
+# Replacing outputs that exist: the mixed batch's count of F700-sized 16-bit outputs written
+# over earlier ones, one file at a time, finished each way (bench/replace_costs.cpp), once
+# over earlier outputs only in the page cache and once over outputs synced to the disk.
+replace=$build/bench/tesmor_bench_replace
+if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -x $replace ]] && command -v taskset >/dev/null; then
+  mkdir -p "$data/replace"
+  echo
+  echo "$jobs_files outputs of $((2944 * 1084 * 2 + 19)) bytes written over earlier ones on" \
+    "$jobs_cores, each way of giving them their names: median [quartiles] of $batch_runs" \
+    "rounds, and of each way's time over the rename's"
+  echo
+  printf '| %-15s | %-23s | %-18s | %-18s | %-18s |\n' "earlier outputs" "rename ms" \
+    "handed-off" "unremoved" "exchange"
+  printf '|%s|%s|%s|%s|%s|\n' ----------------- ------------------------- \
+    -------------------- -------------------- --------------------
+  for state in cached on-disk; do
+    flag=()
+    [ "$state" = cached ] || flag=(--on-disk)
+    read -r -a R < <(taskset -c "$jobs_cores" "$replace" "${flag[@]}" "$data/replace" \
+      "$jobs_files" $((2944 * 1084 * 2 + 19)) "$batch_runs" rename handed-off unremoved exchange)
+    count=4
+    printf '| %-15s | %-23s | %-18s | %-18s | %-18s |\n' "$state" "$(time_of 0)" \
+      "$(ratio_of 1)" "$(ratio_of 2)" "$(ratio_of 3)"
+  done
+  rm -rf "$data/replace"
+fi
+
 # What memory costs any converter here: a copy of the largest raster's size between two
 # buffers already touched, and the first touch of a fresh one.
 if [ -z "${ONLY:-}" ]; then
