@@ -2,6 +2,7 @@
 // opened by name. One source file per platform implements it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "raw/input/system_file.hpp"
@@ -54,5 +55,10 @@ int folder_error(const char* name);
 // The processors that this process may run on, at least 1: -j 0 converts as many files at
 // a time.
 unsigned usable_processors();
+
+// From now on a thread that the run starts gets a stack of bytes, where the system would give
+// it the size of the process's stack limit (Linux): a small limit would be too small for it,
+// and a large one reserved for each thread. Elsewhere threads keep the system's own size.
+void set_thread_stacks(std::size_t bytes);
 
 }  // namespace tesmor::system_io

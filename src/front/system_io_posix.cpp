@@ -1,7 +1,7 @@
 // POSIX: the lowest free descriptor goes to the next file opened, so a closed standard one is
 // taken by the null device first; streams are binary already, any terminal is a console, and
 // "/?" is a file name like any other. Linux tells which processors the process may use
-// (taskset, a container's share).
+// (taskset, a container's share) and lets the process choose its threads' stack size.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -129,6 +130,17 @@ unsigned usable_processors() {
 #endif
   const unsigned online = std::thread::hardware_concurrency();
   return online > 0 ? online : 1;
+}
+
+void set_thread_stacks([[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, bytes) == 0) {
+    pthread_setattr_default_np(&attributes);  // on failure threads keep the limit's size
+  }
+  pthread_attr_destroy(&attributes);
+#endif
 }
 
 }  // namespace tesmor::system_io

@@ -146,4 +146,7 @@ unsigned usable_processors() {
   return 1;
 }
 
+// A thread's stack is the program's own reserve, which no limit of the process changes.
+void set_thread_stacks(std::size_t) {}
+
 }  // namespace tesmor::system_io
