@@ -8,6 +8,7 @@
 #include "front/messages.hpp"
 #include "front/output_names.hpp"
 #include "front/run_files.hpp"
+#include "front/system_io.hpp"
 #include "front/whole_output.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/raw_input.hpp"
@@ -55,7 +56,12 @@ int write_to_file(decoder_state& st, const run_settings& run, const std::string&
                   const system_file::identity& input_id) {
   whole_output output(name);
   if (output.stream() == nullptr) {
-    front_messages::system_error(name.c_str(), output.error());
+    if (output.error() == EEXIST) {
+      // The name itself may well be free: the temporary names beside it are not.
+      front_messages::no_temporary_name(name.c_str(), folder_part_of(name));
+    } else {
+      front_messages::system_error(name.c_str(), output.error());
+    }
     return 1;
   }
   prepare_output_stream(output.stream());
@@ -74,6 +80,10 @@ int write_to_file(decoder_state& st, const run_settings& run, const std::string&
 int convert(decoder_state& st, const run_settings& run, run_memory& memory, const char* name) {
   file_scope scope{st};
   st.input_name = name;
+  if (system_io::holds_quote_of_no_name(name)) {
+    front_messages::file_name_holds_quote(st);
+    return 1;
+  }
 
   if (run.output_stream != nullptr && !may_write_to_stream(st, run.files)) return 1;
   raw_input input(name);

@@ -81,6 +81,12 @@ constexpr error_text_row error_texts[] = {
     {EMFILE, "Too many open files"},
     {ENOMEM, "Cannot allocate memory"},
     {EBUSY, "Device or resource busy"},
+    {ESPIPE, "Illegal seek"},
+#ifdef _WIN32
+    // A file that another program holds open: Windows' own words, which tell the user to
+    // close it there, where "Permission denied" would send them to the permissions.
+    {ETXTBSY, "The process cannot access the file because it is being used by another process."},
+#endif
 };
 
 }  // namespace
@@ -107,6 +113,11 @@ void requires_numeric_argument(char letter) {
 
 void requires_folder() { print_message("\"-o\" requires a folder.\n"); }
 
+void folder_name_holds_quote(const char* folder) {
+  print_message("%s: a folder name cannot hold '\"'; leave out the '\\' before the closing quote\n",
+                shown(folder).c_str());
+}
+
 void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", shown(letter)); }
 
 void unknown_option_dash() { print_message("Unknown option \"-\".\n"); }
@@ -118,6 +129,13 @@ void will_not_write_to_terminal() { print_message("Will not write an image to th
 void out_of_memory_in_main() { print_message("Out of memory in main()\n"); }
 
 void press_enter_to_close() { print_message("Press Enter to close this window.\n"); }
+
+void use_from_explorer() {
+  const std::string text =
+      usage_text("tesmor", true) +
+      "Drop raw files onto tesmor.exe to convert them, or run tesmor from cmd.\n";
+  print_message("%s", text.c_str());
+}
 
 bool identified(const decoder_state& st) {
   return print_message("%s is a %s %s image.\n", shown(st.input_name).c_str(),
@@ -131,6 +149,11 @@ void loading(const decoder_state& st) {
 
 void writing(const char* output_name) {
   print_message("Writing data to %s...\n", shown(output_name).c_str());
+}
+
+void file_name_holds_quote(const decoder_state& st) {
+  print_message("%s: a file name cannot hold '\"'; leave out the '\\' before the closing quote\n",
+                shown(st.input_name).c_str());
 }
 
 void refusing_to_overwrite_input(const decoder_state& st) {
@@ -150,6 +173,12 @@ void refusing_to_overwrite_output(const decoder_state& st, const char* output_na
 
 void too_large_for_format(const decoder_state& st, const char* format) {
   print_message("%s: image too large for %s.\n", shown(st.input_name).c_str(), format);
+}
+
+void no_temporary_name(const char* output_name, std::string_view folder) {
+  const std::string shown_folder = folder.empty() ? std::string(".") : shown(folder);
+  print_message("%s: no temporary file could be made in %s: every name tried is taken.\n",
+                shown(output_name).c_str(), shown_folder.c_str());
 }
 
 void system_error(const char* name, int error_number) {

@@ -136,6 +136,90 @@ TEST(JobsTest, FilesWhoseNamesMeetGoInTheirOrder) {
   }
 }
 
+// What every name below dir holds: a link's target, or a file's bytes.
+std::map<std::string, std::string> left_in(const fs::path& dir) {
+  std::map<std::string, std::string> left;
+  for (const std::string& name : names_in(dir)) {
+    const fs::path path = dir / name;
+    if (fs::is_symlink(path)) {
+      left[name] = "a link to " + fs::read_symlink(path).string();
+    } else {
+      const std::vector<std::uint8_t> bytes = read_file(path);
+      left[name] = std::string(bytes.begin(), bytes.end());
+    }
+  }
+  return left;
+}
+
+// Names that meet only through a link, or through two paths to one folder, meet all the same:
+// the later file goes after the earlier one, as in turn, though the earlier takes far longer.
+TEST(JobsTest, FilesThatMeetThroughLinksGoInTheirOrder) {
+  if (target() == target_system::windows) GTEST_SKIP() << "wine makes no symbolic links";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // besides x.raf (slow) and y.raf (quick)
+    std::vector<std::string> args;
+    int status;  // of either run
+  };
+  const std::vector<std::uint8_t> old_file = {'o', 'l', 'd'};
+  const Case cases[] = {
+      {"an output that is a link to where an earlier output goes",
+       [](const fs::path& d) { fs::create_symlink("x.pgm", d / "y.pgm"); },
+       {"x.raf", "y.raf"},
+       1},
+      {"an output that is a link to the file that an earlier output replaces",
+       [&](const fs::path& d) {
+         write_file(d / "x.pgm", old_file);
+         fs::create_symlink("x.pgm", d / "y.pgm");
+       },
+       {"x.raf", "y.raf"},
+       1},
+      {"an output that is a link to the file that a later output replaces",
+       [&](const fs::path& d) {
+         write_file(d / "y.pgm", old_file);
+         fs::create_symlink("y.pgm", d / "x.pgm");
+       },
+       {"x.raf", "y.raf"},
+       0},
+      {"an input that is a link to where an earlier output goes",
+       [](const fs::path& d) { fs::create_symlink("x.pgm", d / "z.raf"); },
+       {"x.raf", "z.raf"},
+       1},
+      {"an input read through a link to the folder that an earlier output goes to",
+       [](const fs::path& d) { fs::create_directory_symlink(".", d / "here"); },
+       {"x.raf", "here/x.pgm"},
+       1},
+      {"outputs in one folder by two paths",
+       [](const fs::path& d) {
+         fs::create_directory(d / "a");
+         fs::rename(d / "x.raf", d / "a/x.raf");
+         fs::rename(d / "y.raf", d / "a/x.dng");
+         fs::create_directory_symlink("a", d / "b");
+       },
+       {"a/x.raf", "b/x.dng"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> left[2];
+    run_result results[2];
+    for (int run = 0; run < 2; ++run) {
+      temp_dir dir;
+      s3pro_file(dir / "x.raf", green_a, full_size);
+      s3pro_file(dir / "y.raf", green_b, small);
+      c.make(dir.path());
+      std::vector<std::string> args = {"-j", run == 0 ? "1" : "3"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      results[run] = run_tesmor(args, in_dir(dir));
+      left[run] = left_in(dir.path());
+    }
+    EXPECT_EQ(results[0].exit_status, c.status) << results[0].err;
+    EXPECT_EQ(results[1].exit_status, results[0].exit_status);
+    EXPECT_EQ(results[1].err, results[0].err);
+    EXPECT_TRUE(left[1] == left[0]) << "the files left differ";
+  }
+}
+
 // A signal that ends the run while several files are being written removes every one of
 // their temporary files: what stays is the inputs and whole outputs.
 TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {

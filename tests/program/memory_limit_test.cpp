@@ -94,8 +94,9 @@ TEST_F(MemoryLimitTest, PsdNeedsNoMemoryBesideTheRaster) {
 
   for (const bool to_stream : {true, false}) {
     SCOPED_TRACE(to_stream ? "-c" : "files");
-    std::vector<std::string> args = {"-3", "big.raf", "small.raf"};
-    if (to_stream) args.insert(args.begin(), "-c");
+    const std::vector<std::string> args =
+        to_stream ? std::vector<std::string>{"-c", "-3", "big.raf", "small.raf"}
+                  : std::vector<std::string>{"-3", "big.raf", "small.raf"};
     run_options run = options;
     if (to_stream) {
       run.stdout_to = run_options::stdout_kind::path;
