@@ -1,7 +1,8 @@
 // The I/O floor that the benchmark holds tesmor against: the least work any converter must
 // do with the same files. It reads the whole input through one reused buffer and writes as
 // many bytes as tesmor's output has, in aligned blocks of 256 KiB, the way tesmor writes its
-// output: into a new file beside the output's name, which is then renamed over that name.
+// output: into a new file beside the output's name, written out to the disk when that name is
+// taken, and then renamed over the name.
 //
 // With MEMORY it is the floor of a converter that holds its image in memory, as tesmor must:
 // it keeps that many bytes from file to file, taken as tesmor takes its raster (on huge pages
@@ -25,6 +26,7 @@
 //   tesmor_io_floor -i FILE...           identify-like: open each file, read its first
 //                                        block, print a line on standard error
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +104,10 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
   }
+  // Over a name that something has, the data goes to the disk first, as tesmor's does, so
+  // that a crash leaves the name the earlier file or this one, whole.
+  struct stat info;
+  if ((lstat(output, &info) == 0 || errno != ENOENT) && fdatasync(out) != 0) return fail(output);
   if (close(out) != 0) return fail(output);
   return std::rename(temporary.c_str(), output) == 0 ? 0 : fail(output);
 }

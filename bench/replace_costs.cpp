@@ -12,6 +12,9 @@
 //               rename without the earlier file's removal
 //   exchange    renameat2 with RENAME_EXCHANGE, then the earlier file, now under the
 //               temporary name, removed
+//   synced-rename, synced-handed-off
+//               as rename and handed-off, with the new file written out to the disk
+//               (fdatasync) before the rename, as tesmor gives an output a name that is taken
 //
 // The ways run in turn in each round, in one order and then the other, as the pair timer
 // runs its commands; the program prints, for each way, the median wall time in ms with its
@@ -94,7 +97,8 @@ std::string hidden_name(const std::string& dir, int i) {
   return dir + "/.output-" + std::to_string(i) + ".old";
 }
 
-bool write_file(const std::string& name, unsigned long long bytes, const block& data) {
+bool write_file(const std::string& name, unsigned long long bytes, const block& data,
+                bool synced = false) {
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = true;
@@ -103,6 +107,7 @@ bool write_file(const std::string& name, unsigned long long bytes, const block& 
     ok = write(fd, data.bytes, n) == static_cast<ssize_t>(n);
     left -= n;
   }
+  if (ok && synced) ok = fdatasync(fd) == 0;
   return close(fd) == 0 && ok;
 }
 
@@ -128,7 +133,9 @@ bool prepare(const std::string& dir, int count, unsigned long long bytes, bool o
 // Writes the outputs anew, finished the given way; returns the wall time in ms, or a
 // negative number when a step failed.
 double replace_all(const std::string& dir, int count, unsigned long long bytes,
-                   const std::string& way, const block& data) {
+                   const std::string& given_way, const block& data) {
+  const bool synced = given_way.starts_with("synced-");
+  const std::string way = synced ? given_way.substr(7) : given_way;
   const auto start = std::chrono::steady_clock::now();
   bool ok = true;
   {
@@ -137,7 +144,7 @@ double replace_all(const std::string& dir, int count, unsigned long long bytes,
     for (int i = 0; i < count && ok; ++i) {
       const std::string name = output_name(dir, i);
       const std::string temporary = temporary_name(dir, i);
-      ok = write_file(temporary, bytes, data);
+      ok = write_file(temporary, bytes, data, synced);
       if (!ok) break;
       if (way == "exchange") {
         ok = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0 &&
@@ -171,7 +178,8 @@ void print_spread(const std::vector<double>& v, int decimals) {
 int usage() {
   std::fprintf(stderr,
                "usage: tesmor_bench_replace [--on-disk] DIR COUNT BYTES ROUNDS WAY...\n"
-               "       WAY: rename, handed-off, unremoved or exchange\n");
+               "       WAY: rename, handed-off, unremoved, exchange, synced-rename or\n"
+               "       synced-handed-off\n");
   return 2;
 }
 
@@ -190,7 +198,8 @@ int main(int argc, char** argv) {
   const int rounds = std::atoi(argv[4]);
   const std::vector<std::string> ways(argv + 5, argv + argc);
   for (const std::string& way : ways) {
-    if (way != "rename" && way != "handed-off" && way != "unremoved" && way != "exchange")
+    if (way != "rename" && way != "handed-off" && way != "unremoved" && way != "exchange" &&
+        way != "synced-rename" && way != "synced-handed-off")
       return usage();
   }
   if (count < 1 || rounds < 1) return usage();

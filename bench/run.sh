@@ -412,18 +412,21 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -x $replace ]] && command -v taskset 
     "$jobs_cores, each way of giving them their names: median [quartiles] of $batch_runs" \
     "rounds, and of each way's time over the rename's"
   echo
-  printf '| %-15s | %-23s | %-18s | %-18s | %-18s |\n' "earlier outputs" "rename ms" \
-    "handed-off" "unremoved" "exchange"
-  printf '|%s|%s|%s|%s|%s|\n' ----------------- ------------------------- \
-    -------------------- -------------------- --------------------
+  printf '| %-15s | %-23s | %-18s | %-18s | %-18s | %-18s | %-18s |\n' "earlier outputs" \
+    "rename ms" "handed-off" "unremoved" "exchange" "synced-rename" "synced-handed-off"
+  printf '|%s|%s|%s|%s|%s|%s|%s|\n' ----------------- ------------------------- \
+    -------------------- -------------------- -------------------- -------------------- \
+    --------------------
   for state in cached on-disk; do
     flag=()
     [ "$state" = cached ] || flag=(--on-disk)
     read -r -a R < <(taskset -c "$jobs_cores" "$replace" "${flag[@]}" "$data/replace" \
-      "$jobs_files" $((2944 * 1084 * 2 + 19)) "$batch_runs" rename handed-off unremoved exchange)
-    count=4
-    printf '| %-15s | %-23s | %-18s | %-18s | %-18s |\n' "$state" "$(time_of 0)" \
-      "$(ratio_of 1)" "$(ratio_of 2)" "$(ratio_of 3)"
+      "$jobs_files" $((2944 * 1084 * 2 + 19)) "$batch_runs" rename handed-off unremoved exchange \
+      synced-rename synced-handed-off)
+    count=6
+    printf '| %-15s | %-23s | %-18s | %-18s | %-18s | %-18s | %-18s |\n' "$state" \
+      "$(time_of 0)" "$(ratio_of 1)" "$(ratio_of 2)" "$(ratio_of 3)" "$(ratio_of 4)" \
+      "$(ratio_of 5)"
   done
   rm -rf "$data/replace"
 fi
