@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image_headers.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "small_s3pro.hpp"
@@ -220,29 +221,56 @@ TEST(JobsTest, FilesThatMeetThroughLinksGoInTheirOrder) {
   }
 }
 
-// A signal that ends the run while several files are being written removes every one of
-// their temporary files: what stays is the inputs and whole outputs.
+// A signal that ends the run while workers are making their files removes every temporary
+// file and lets none be made after it: what stays is the inputs and whole outputs, whatever
+// the number of workers. The signal comes as the first temporary file appears, while the other
+// workers make theirs, and the small files among the large ones keep workers making new ones.
+// Standard error is full, so that the run, whose messages wait for it, cannot end before the
+// signal however fast its files go. Each case runs many times: the moments when a worker has
+// noted its file's name but not yet made the file, or makes it just as the handler removes
+// the others, are short. A launcher makes every run slow and valgrind's threads take turns,
+// so a few runs there check what the launcher checks.
 TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
   if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
-  temp_dir dir;
-  std::vector<std::string> args = {"-4", "-j", "3"};
-  for (const char* name : {"f0.raf", "f1.raf", "f2.raf", "f3.raf", "f4.raf", "f5.raf"}) {
-    s3pro_file(dir / name, green_a, full_size);
-    args.push_back(name);
-  }
-  // The header "P5\n2176 1440\n65535\n" and two bytes a sample.
-  const std::uintmax_t whole = 19 + std::uintmax_t{2176} * 1440 * 2;
-  run_options options;
-  options.working_directory = dir.path();
-  // Sent as the first output file appears, while standard error is full.
-  options.signal_while_writing = SIGTERM;
-  const run_result r = run_tesmor(args, options);
-  EXPECT_EQ(r.exit_status, 128 + SIGTERM);
-  for (const std::string& name : names_in(dir.path())) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(name.ends_with(".raf") || name.ends_with(".pgm"));
-    if (name.ends_with(".pgm")) {
-      EXPECT_EQ(fs::file_size(dir / name), whole);
+  struct jobs_case {
+    const char* jobs;
+    int files;
+  };
+  const jobs_case cases[] = {{"3", 12}, {"12", 40}};
+  const int rounds = launched() ? 3 : 40;
+  // Every fourth file is full-size.
+  const auto rows_of = [](int file) { return file % 4 == 0 ? full_size : small; };
+  const auto whole_size = [](int rows) {
+    return pgm_header(2176, rows, 65535).size() +
+           std::uintmax_t{2176} * static_cast<unsigned>(rows) * 2;
+  };
+  for (const jobs_case& c : cases) {
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE(testing::Message() << "-j " << c.jobs << ", round " << round);
+      temp_dir dir;
+      std::vector<std::string> args = {"-v", "-4", "-j", c.jobs};
+      std::map<std::string, std::uintmax_t> whole;
+      for (int i = 0; i < c.files; ++i) {
+        std::string base = std::to_string(i);
+        base.insert(0, 1, 'f');
+        s3pro_file(dir / (base + ".raf"), green_a, rows_of(i));
+        args.push_back(base + ".raf");
+        whole[base + ".pgm"] = whole_size(rows_of(i));
+      }
+      run_options options;
+      options.working_directory = dir.path();
+      options.signal_while_writing = SIGTERM;
+      const run_result r = run_tesmor(args, options);
+      EXPECT_EQ(r.exit_status, 128 + SIGTERM);
+      for (const std::string& name : names_in(dir.path())) {
+        if (name.ends_with(".raf")) continue;
+        SCOPED_TRACE(name);
+        if (whole.count(name) == 0) {
+          ADD_FAILURE() << "a file the run should not leave";
+          continue;
+        }
+        EXPECT_EQ(fs::file_size(dir / name), whole[name]) << "an output not whole";
+      }
     }
   }
 }
