@@ -397,7 +397,7 @@ static uint64_t digest(const void* data, size_t size) {
 }
 
 typedef struct thread_job {
-  char name[256];
+  char path[1024];
   uint64_t digests[1 + FORMAT_COUNT]; /* the samples, then each format's encoding */
   int status;
 } thread_job;
@@ -405,7 +405,7 @@ typedef struct thread_job {
 static void* convert_job(void* argument) {
   thread_job* job = argument;
   tesmor_image image;
-  job->status = (int)tesmor_read_file(path_of(job->name), &image, NULL);
+  job->status = (int)tesmor_read_file(job->path, &image, NULL);
   if (job->status != TESMOR_OK) return NULL;
   job->digests[0] = digest(image.samples, 2 * (size_t)image.width * (size_t)image.height);
   for (size_t f = 0; f < FORMAT_COUNT; ++f) {
@@ -431,8 +431,8 @@ static void test_threads(void) {
   };
   static thread_job alone[threads], together[threads];
   for (int i = 0; i < threads; ++i) {
-    strcpy(alone[i].name, names[i]);
-    strcpy(together[i].name, names[i]);
+    strcpy(alone[i].path, path_of(names[i]));
+    strcpy(together[i].path, path_of(names[i]));
     convert_job(&alone[i]);
     if (alone[i].status != TESMOR_OK) fail(names[i], "one thread gave %d", alone[i].status);
   }
