@@ -112,8 +112,10 @@ void pair(const char* what, const char* file, int format, void (*a)(const char*,
     ratios.push_back(ta / tb);
   }
   const char* slash = std::strrchr(file, '/');
+  // The format as the command line chooses it; a load is the same for every one.
+  static const char* const options[] = {"-2", "-3", "-4", "-2 -T", "-4 -T"};
   std::printf("| %s | %s | %s | %.2f | %.2f | %.3f [%.3f, %.3f] |\n", what,
-              slash != nullptr ? slash + 1 : file, writer_options[format].extension + 1,
+              slash != nullptr ? slash + 1 : file, a == library_read ? "-" : options[format],
               1e3 * median(times_a), 1e3 * median(times_b), median(ratios), quartile(ratios, 1),
               quartile(ratios, 3));
   std::fflush(stdout);
