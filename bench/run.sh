@@ -3,8 +3,9 @@
 # times tesmor against the I/O floor, in turn, for every layout, byte order and writer: one
 # file per run, then a batch of many files in one run; then a batch with -j 1, 2, 3 and 0,
 # a batch on tmpfs against the same on disk, a batch of tiny files, -i over many files, the
-# costs of memory and the library's read and encoding against the program's load and write. Prints tables of medians with their quartiles, ratios of paired runs
-# (the timer alternates which command of a round runs first) and peak memory.
+# costs of memory and the library's read and encoding against the program's load and write.
+# Prints tables of medians with their quartiles, ratios of paired runs (the timer alternates
+# which command of a round runs first) and peak memory.
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
