@@ -57,10 +57,16 @@ static bytes read_all(const char* path) {
   if (f == NULL) return b;
   size_t room = 1 << 20;
   b.data = malloc(room);
+  if (b.data == NULL) {
+    fclose(f);
+    return b;
+  }
   for (;;) {
     if (b.size == room) {
       room *= 2;
-      b.data = realloc(b.data, room);
+      unsigned char* more = realloc(b.data, room);
+      if (more == NULL) break;
+      b.data = more;
     }
     const size_t got = fread(b.data + b.size, 1, room - b.size, f);
     if (got == 0) break;
