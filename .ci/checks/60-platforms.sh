@@ -17,7 +17,8 @@
 # same bytes (tests/platform/windows_zip.sh).
 # The library's tests in C (tests/lib), built for each platform against its archive, run
 # there through its launcher on the cases that this build writes, with this build's program's
-# outputs as what the library must give.
+# outputs as what the library must give (its memory group only where a limit of the address
+# space reaches the program: not on Windows, nor under qemu-user).
 # Each platform's part is timed; the run fails when any part of any platform fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -160,10 +161,15 @@ for platform in $platforms; do
   api_status=ok
   api_tests=$build/tests/lib/tesmor_api_tests_static
   api_groups="cameras errors threads memory"
-  if [ "$platform" = windows-x86_64 ]; then
-    api_tests=$api_tests.exe
-    api_groups="cameras errors threads"  # no address-space limit to set on Windows
-  fi
+  case $platform in
+    windows-x86_64)
+      api_tests=$api_tests.exe
+      api_groups="cameras errors threads"  # no address-space limit to set on Windows
+      ;;
+    # qemu-user holds the whole address space of its guest from the start: a limit of the
+    # process bounds nothing that the guest allocates.
+    linux-s390x | linux-aarch64) api_groups="cameras errors threads" ;;
+  esac
   for group in $api_groups; do
     # shellcheck disable=SC2086  # the launcher is a list of words
     if ! $launcher "$api_tests" "$api_cases" "$group" >"$work/$platform-api-$group.log" 2>&1; then
