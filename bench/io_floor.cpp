@@ -7,8 +7,8 @@
 // it keeps that many bytes from file to file, taken as tesmor takes its raster (on huge pages
 // where the system offers them), copies half of every read into it, as a loader keeps one
 // sample in two, and copies the output out of it into the blocks it writes. When MEMORY holds
-// that image twice (a raster and a PSD buffer), the image is first copied into the second
-// half, as the PSD writer builds its document there, and the output is taken from the copy.
+// that image twice (a converter that builds its whole file beside the raster), the image is
+// first copied into the second half, and the output is taken from the copy.
 // What is left between tesmor and this floor is tesmor's own work on the samples.
 //
 //   tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]

@@ -9,12 +9,10 @@
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
-# (the raster, and for a writer that builds its whole file in memory, such as -3, that buffer
-# too), taken as tesmor takes it, and passes the data through it: half of every read is
-# copied in (and for such a writer on into the second buffer), and the
-# output is copied out. Holding the image costs any converter the kernel's price for fresh
-# pages and the memory traffic of a raster larger than the caches; the second ratio shows what
-# tesmor's own work adds. In a batch both floors do every file in one process, the second
+# (the raster), taken as tesmor takes it, and passes the data through it: half of every read
+# is copied in, and the output is copied out. Holding the image costs any converter the
+# kernel's price for fresh pages and the memory traffic of a raster larger than the caches;
+# the second ratio shows what tesmor's own work adds. In a batch both floors do every file in one process, the second
 # keeping its memory for the whole run, as tesmor keeps its buffers from file to file.
 #
 # Each ratio is the median over rounds of tesmor's time over the floor's in the same round,
@@ -56,13 +54,12 @@ versus=${VERSUS:-}
   cmake --build --preset bench -j"$(nproc)" >/dev/null
 )
 
-# Every writer: the words that choose it, its extension and whether it holds its whole file.
-declare -A extension_of whole_file_of
+# Every writer: the words that choose it and its extension.
+declare -A extension_of
 writers=()
-while IFS=$'\t' read -r words extension whole; do
+while IFS=$'\t' read -r words extension; do
   writers+=("$words")
   extension_of[$words]=$extension
-  whole_file_of[$words]=$whole
 done < <("$build/bench/tesmor_bench_inputs" --writers)
 if [ -n "${WRITERS:-}" ]; then read -r -a writers <<<"$WRITERS"; fi
 # A writer's words go unquoted onto a command line (shellcheck SC2086): they are split there.
@@ -140,10 +137,6 @@ sizes() {
   ext=${extension_of[$writer]#.}
   limit_kib=$((raster_kib + 2048))
   memory=$((width * height * 2))
-  if [ "${whole_file_of[$writer]}" = 1 ]; then
-    limit_kib=$((2 * raster_kib + 2048))
-    memory=$((2 * memory))
-  fi
 }
 
 echo "tesmor against the I/O floor, one file per run: median [quartiles] of $runs rounds," \
@@ -308,7 +301,7 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; the
       'BEGIN { printf "%.2f [%.2f-%.2f]", 1 / m, 1 / q3, 1 / q1 }'
   }
   for writer in "${writers[@]}"; do
-    # Each worker holds at most the largest raster and 2 MiB, and for -3 a PSD buffer too.
+    # Each worker holds at most the largest raster and 2 MiB.
     sizes "$writer" 1 "$largest"
     per_worker=$limit_kib
     for outputs in fresh replaced; do

@@ -24,6 +24,9 @@ struct file_outcome {
   // The raster holds the file's image all the same: samples that could not be read (a
   // short_file or a system_error of the load) are zeros.
   bool image_given = false;
+  // The output's temporary file could not be made: every name tried beside it was taken
+  // (a system_error of EEXIST).
+  bool temporary_names_taken = false;
 
   bool ok() const { return error == file_error::none; }
 };

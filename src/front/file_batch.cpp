@@ -149,6 +149,10 @@ class batch {
   std::size_t next_ = 0;
 };
 
+// A worker's stack: many times what a conversion puts on it (a few KiB; its tables are in
+// the record's memory), and little address space beside each worker's image.
+constexpr std::size_t worker_stack_bytes = std::size_t{256} << 10;
+
 // How many files to convert at once: as asked, or one per core, never more than the files,
 // nor more than the temporary outputs that a signal can find and remove.
 std::size_t worker_count(unsigned jobs, std::size_t files) {
@@ -173,6 +177,7 @@ int convert_files(const decoder_state& configured, const run_settings& run,
     return convert_in_turn(configured, run, names);
   }
   std::vector<std::thread> threads;
+  system_io::set_thread_stacks(worker_stack_bytes);
   try {
     threads.reserve(workers);
     while (threads.size() < workers) threads.emplace_back([&] { files->work(); });

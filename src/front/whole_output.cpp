@@ -28,7 +28,8 @@ std::string temporary_name_for(const std::string& name) {
 }  // namespace
 
 whole_output::whole_output(const std::string& name) : name_(name) {
-  error_ = system_io::replaceable(name.c_str());
+  system_io::earlier_file earlier;
+  error_ = system_io::replaceable(name.c_str(), earlier);
   if (error_ != 0) return;
   // The name is noted before the file is made, so that no signal finds a file it does not
   // know of. A file that has the name already is a leftover of a process that had this
@@ -37,7 +38,7 @@ whole_output::whole_output(const std::string& name) : name_(name) {
   for (int i = 0; i < attempts; ++i) {
     temporary_ = temporary_name_for(name);
     slot_ = temporary_outputs::note(temporary_.c_str());
-    stream_ = system_io::create_new(temporary_.c_str());
+    stream_ = system_io::create_new(temporary_.c_str(), earlier);
     if (stream_ != nullptr) {
       error_ = 0;
       return;
@@ -54,10 +55,17 @@ whole_output::~whole_output() { remove(); }
 
 int whole_output::finish() {
   identity_ = system_io::identity_of(stream_);
+  // The data goes to the disk before it takes a name that something has, so that after a
+  // crash or a power cut the name holds the earlier file or this one, whole: XFS does not write
+  // a file renamed over another out first, nor does ext4 after an exchange of names. A new
+  // name has nothing to lose, and its file is written out as any other.
+  errno = 0;
+  int error = std::fflush(stream_) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  if (error == 0 && system_io::name_taken(name_.c_str())) error = system_io::write_out(stream_);
   errno = 0;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
-  int error = closed ? 0 : (errno != 0 ? errno : EIO);
+  if (error == 0 && !closed) error = errno != 0 ? errno : EIO;
   if (error == 0 && !system_io::rename_over(temporary_.c_str(), name_.c_str())) error = errno;
   if (error != 0) {
     remove();

@@ -1,8 +1,8 @@
 // An output file that takes its name only when it is whole: the image goes into a new
 // temporary file in the output's folder, which is renamed over the name once it was written
 // and closed, and removed on every other way out, so that the file that had the name before
-// stays as it was. Whatever the name leads to (a link, a FIFO, a file with other names) is
-// replaced, never written through.
+// stays as it was, also after a crash. Whatever the name leads to (a link, a FIFO, a file with
+// other names) is replaced, never written through.
 #pragma once
 
 #include <cstdio>
@@ -14,8 +14,10 @@ namespace tesmor {
 
 class whole_output {
  public:
-  // Creates the temporary file for name; when that fails, stream() is null and error() holds
-  // the reason, as an open of name for writing would give it.
+  // Creates the temporary file for name, with what the user set on a regular file of the name
+  // (its permission bits, and its owner and group where the system allows); when that fails,
+  // stream() is null and error() holds the reason, as an open of name for writing would give
+  // it, or EEXIST when every temporary name tried was taken.
   explicit whole_output(const std::string& name);
   ~whole_output();  // removes the temporary file unless it has taken the name
   whole_output(const whole_output&) = delete;

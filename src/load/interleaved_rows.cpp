@@ -6,8 +6,9 @@
 namespace tesmor {
 
 namespace {
-// Raw rows asked for at once: two runs each, a few calls for the largest raster.
-constexpr std::size_t rows_per_call = 512;
+// Raw rows asked for at once: two runs each, 2 KiB of runs on the stack. The reader takes
+// each run in turn, so more rows to a call would save nothing.
+constexpr std::size_t rows_per_call = 64;
 }  // namespace
 
 // Every even-numbered raw row is passed over; every odd one is read straight into its
