@@ -27,3 +27,17 @@ ci_install() {
 
 # What every preset build needs: CMake, make and the compiler.
 ci_build_packages=(cmake make g++)
+
+# skipped_tests BUILD_DIR: each test that CTest's last run in BUILD_DIR skipped, with the reason
+# it gave (the first line after GoogleTest's "Skipped"), from the log that CTest keeps of every
+# test's output: CTest's own summary names them only.
+skipped_tests() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /: Skipped$/ {
+         if ((getline reason) <= 0 || reason ~ /^\[  SKIPPED \]/) reason = "(no reason given)"
+         if (!(name in seen)) print "   skipped " name ": " reason
+         seen[name] = 1
+       }' "$log"
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "raw/input/system_file.hpp"
 
@@ -49,13 +50,18 @@ struct earlier_file {
 // written, a folder part that cannot be reached). Anything else there is replaced; earlier
 // holds what a regular file of the name keeps.
 int replaceable(const char* name, earlier_file& earlier);
-// Creates and returns the file name for binary writing, exclusively and never through a link. It
-// takes the permission bits of earlier, and its owner and group where the system lets this
-// process give them (they stay the process's otherwise, and a set-user-ID or set-group-ID bit
-// goes with an owner or group that could not be given), before anything is written; without an
-// earlier regular file, the mode that a plain create gives (0666 less the umask). Null when that
-// fails, with the reason in errno (EEXIST when name exists, whatever it is).
-std::FILE* create_new(const char* name, const earlier_file& earlier);
+// Creates the file name for writing, exclusively and never through a link, and returns its
+// descriptor. It takes the permission bits of earlier, and its owner and group where the system
+// lets this process give them (they stay the process's otherwise, and a set-user-ID or
+// set-group-ID bit goes with an owner or group that could not be given), before anything is
+// written; without an earlier regular file, the mode that a plain create gives (0666 less the
+// umask). -1 when that fails, with the reason in errno (EEXIST when name exists, whatever it
+// is). On POSIX it takes no lock that a signal handler on this thread could hold: a handler may
+// be waiting for it on another thread.
+int create_new(const char* name, const earlier_file& earlier);
+// Returns a stream for binary writing on fd, the descriptor create_new gave for name; when that
+// fails, closes fd and removes name, and returns null with the reason in errno.
+std::FILE* stream_of_new(int fd, const char* name);
 // Returns whether anything has the name (a file, a link, a folder), or whether that cannot be
 // told.
 bool name_taken(const char* name);
@@ -71,14 +77,36 @@ void remove_file(const char* name) noexcept;
 // Returns this process's number, which tells its temporary files from those of other runs.
 unsigned long process_id();
 
-// From now on a signal that ends the run (an interrupt, a termination, a hang-up, a closed
-// pipe) removes the temporary outputs first and then ends it by that signal; where the
-// parent ignores one, it stays ignored. A write past the file-size limit fails as a write
-// does instead of ending the run.
+// From now on a signal from outside whose default action ends the process (an interrupt, a
+// termination, a hang-up, a closed pipe, a timer, a CPU-time limit, a user's signal) removes
+// the temporary outputs first and then ends it by that signal; where the parent ignores one,
+// it stays ignored. A write past the file-size limit fails as a write does instead of ending
+// the run. Called before any thread starts.
 void remove_temporary_outputs_on_signals();
+// Keeps the signals of remove_temporary_outputs_on_signals from being handled on this thread
+// (they go to another thread, or wait) until release_ending_signals; not nested.
+void hold_ending_signals() noexcept;
+void release_ending_signals() noexcept;
 
 // Returns 0 when name is an existing folder, else the reason it is none (ENOENT, ENOTDIR).
 int folder_error(const char* name);
+
+// What the last part of a name is, the name itself not followed: a link (a symbolic link; on
+// Windows any reparse point, a junction too), or anything else or nothing at all ("plain"),
+// or unknown where the system cannot say (a folder part that cannot be searched).
+enum class name_kind { plain, link, unknown };
+name_kind kind_of(const char* name);
+// Returns the name that name leads to with every link on the way followed, whose last part is
+// no link; empty when it leads to nothing or the system cannot follow it.
+std::string followed_name(const char* name);
+
+// Returns how many more descriptors (handles) the process could open now, counted up to
+// wanted: the limit on them less those already open.
+unsigned free_descriptors(unsigned wanted);
+
+// From now on the threads that the run starts share the process's heap, where the C library
+// would reserve address space for a heap of each thread's own (glibc).
+void share_one_heap();
 
 // The processors that this process may run on, at least 1: -j 0 converts as many files at
 // a time.

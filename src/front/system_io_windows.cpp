@@ -48,10 +48,11 @@ void delete_path(const char* path) {
 
 // Ctrl-C, Ctrl-Break and a closed console end the process once this has returned: what is
 // being written goes first. The files are open for deletion too, so they go when the process
-// closes them.
+// closes them. The system calls this on a thread of its own.
 BOOL WINAPI end_by_console_event(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-    temporary_outputs::remove_all(delete_path);
+    // On a second event the first one's thread is removing them and ends the process next.
+    if (!temporary_outputs::remove_all(delete_path)) Sleep(INFINITE);
   }
   return FALSE;
 }
@@ -104,22 +105,27 @@ int replaceable(const char* name, earlier_file&) {
   return 0;
 }
 
-std::FILE* create_new(const char* name, const earlier_file&) {
+// The console handler runs on a thread of its own and interrupts none: what this takes (the
+// memory of the wide name, the C library's table of descriptors) it takes as any code does.
+int create_new(const char* name, const earlier_file&) {
   // Others may delete it while it is open: the console handler does, from its own thread.
   const HANDLE h = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = error_number_of_last_error();
-    return nullptr;
+    return -1;
   }
   const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), 0);
   if (fd < 0) {
     CloseHandle(h);
     DeleteFileW(wide_name(name).c_str());
     errno = EMFILE;
-    return nullptr;
   }
+  return fd;
+}
+
+std::FILE* stream_of_new(int fd, const char* name) {
   _setmode(fd, _O_BINARY);
   std::FILE* f = _fdopen(fd, "wb");
   if (f == nullptr) {
@@ -164,6 +170,11 @@ unsigned long process_id() { return GetCurrentProcessId(); }
 
 void remove_temporary_outputs_on_signals() { SetConsoleCtrlHandler(end_by_console_event, TRUE); }
 
+// The console's events come on a thread of their own, never on one that makes a file.
+void hold_ending_signals() noexcept {}
+
+void release_ending_signals() noexcept {}
+
 int folder_error(const char* name) {
   const std::wstring wide = wide_name(name);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -182,6 +193,24 @@ int folder_error(const char* name) {
   }
   return error;
 }
+
+name_kind kind_of(const char* name) {
+  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? name_kind::plain : name_kind::unknown;
+  }
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? name_kind::link : name_kind::plain;
+}
+
+// Links are rare on Windows: a file that names one is taken as able to meet any other.
+std::string followed_name(const char*) { return {}; }
+
+// Handles are bounded by memory alone, and the C library's streams number 512 at least, far
+// more than the files converted at once hold.
+unsigned free_descriptors(unsigned wanted) { return wanted; }
+
+// Threads share the process's heap.
+void share_one_heap() {}
 
 unsigned usable_processors() {
   DWORD_PTR process = 0;

@@ -25,6 +25,25 @@ std::string temporary_name_for(const std::string& name) {
   return temporary;
 }
 
+// While a temporary file is made (its name noted, the file created): a signal that ends the
+// run is handled on another thread meanwhile, or once the file is made, and its handler waits
+// for the making to end before it removes what is noted. So nothing made meanwhile may wait
+// for what the interrupted code of another thread holds (memory, the streams' list): the name
+// is made before, the stream after.
+class temporary_making {
+ public:
+  temporary_making() noexcept {
+    system_io::hold_ending_signals();
+    temporary_outputs::begin_making();
+  }
+  ~temporary_making() {
+    temporary_outputs::end_making();
+    system_io::release_ending_signals();
+  }
+  temporary_making(const temporary_making&) = delete;
+  temporary_making& operator=(const temporary_making&) = delete;
+};
+
 }  // namespace
 
 whole_output::whole_output(const std::string& name) : name_(name) {
@@ -32,20 +51,30 @@ whole_output::whole_output(const std::string& name) : name_(name) {
   error_ = system_io::replaceable(name.c_str(), earlier);
   if (error_ != 0) return;
   // The name is noted before the file is made, so that no signal finds a file it does not
-  // know of. A file that has the name already is a leftover of a process that had this
-  // number before, and is passed by.
+  // know of, and no file is made once a signal is ending the run. A file that has the name
+  // already is a leftover of a process that had this number before, and is passed by.
   constexpr int attempts = 100;
   for (int i = 0; i < attempts; ++i) {
     temporary_ = temporary_name_for(name);
-    slot_ = temporary_outputs::note(temporary_.c_str());
-    stream_ = system_io::create_new(temporary_.c_str(), earlier);
-    if (stream_ != nullptr) {
-      error_ = 0;
-      return;
+    int fd = -1;
+    {
+      const temporary_making making;
+      slot_ = temporary_outputs::note(temporary_.c_str());
+      fd = system_io::create_new(temporary_.c_str(), earlier);
+      error_ = fd < 0 ? errno : 0;
+      if (fd < 0) {
+        temporary_outputs::forget(slot_);
+        slot_ = -1;
+      }
     }
-    error_ = errno;
-    temporary_outputs::forget(slot_);
-    slot_ = -1;
+    if (fd >= 0) {
+      stream_ = system_io::stream_of_new(fd, temporary_.c_str());
+      if (stream_ != nullptr) return;
+      error_ = errno;
+      temporary_outputs::forget(slot_);
+      slot_ = -1;
+      break;
+    }
     if (error_ != EEXIST) break;
   }
   temporary_.clear();  // not made here: not this conversion's to remove

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -383,11 +384,13 @@ TEST(WholeOutputTest, FileSizeLimitFailsTheFileAndKeepsTheEarlierOutput) {
 }
 
 // A signal that ends the run while an output is being written removes that file, leaves the
-// earlier one of the name as it was, and ends the run by the signal.
+// earlier one of the name as it was, and ends the run by the signal: every signal from outside
+// whose default action ends the process, those that dump a core file too.
 TEST(WholeOutputTest, SignalWhileWritingLeavesTheEarlierOutputAndEndsTheRun) {
   if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal_number);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR}) {
+    SCOPED_TRACE(strsignal(signal_number));
     temp_dir dir;
     const fs::path input = s3pro_file(dir / "a.raf", 2);
     const fs::path next = s3pro_file(dir / "b.raf", 2);
@@ -395,6 +398,7 @@ TEST(WholeOutputTest, SignalWhileWritingLeavesTheEarlierOutputAndEndsTheRun) {
     write_file(dir / "a.pgm", earlier);
     run_options options = in_dir(dir);
     options.signal_while_writing = signal_number;
+    options.core_limit = 0;
     // The first message goes through; the next, "Writing data to a.pgm...", waits.
     options.stderr_room =
         std::string("Loading FUJIFILM FinePix S3Pro image from a.raf...\n").size();
@@ -402,6 +406,39 @@ TEST(WholeOutputTest, SignalWhileWritingLeavesTheEarlierOutputAndEndsTheRun) {
     EXPECT_EQ(r.exit_status, 128 + signal_number);
     EXPECT_EQ(read_file(dir / "a.pgm"), earlier);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"a.pgm", "a.raf", "b.raf"}));
+  }
+}
+
+// A signal that the parent had the run ignore (nohup's hang-up, the interrupt of a shell's
+// background job) stays ignored: the run goes on to write what a run without it writes.
+TEST(WholeOutputTest, SignalThatTheParentIgnoresLeavesTheRunAsItWas) {
+  if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
+  const auto make = [](const temp_dir& dir) {
+    s3pro_file(dir / "a.raf", 2);
+    s3pro_file(dir / "b.raf", 3);
+    write_file(dir / "a.pgm", bytes_of("earlier\n"));
+  };
+  const std::vector<std::string> args = {"-v", "a.raf", "b.raf"};
+  temp_dir plain_dir;
+  make(plain_dir);
+  const run_result plain = run_tesmor(args, in_dir(plain_dir));
+  ASSERT_EQ(plain.exit_status, 0);
+  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    temp_dir dir;
+    make(dir);
+    run_options options = in_dir(dir);
+    options.ignored_signals = {signal_number};
+    options.signal_while_writing = signal_number;
+    options.stderr_room =
+        std::string("Loading FUJIFILM FinePix S3Pro image from a.raf...\n").size();
+    const run_result r = run_tesmor(args, options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, plain.err);
+    EXPECT_EQ(names_in(dir.path()), names_in(plain_dir.path()));
+    for (const char* output : {"a.pgm", "b.pgm"}) {
+      EXPECT_EQ(read_file(dir / output), read_file(plain_dir / output)) << output;
+    }
   }
 }
 

@@ -81,8 +81,10 @@ bool binary_is_32_bit() {
 
 }  // namespace
 
+bool launched() { return !launcher_words().empty(); }
+
 std::optional<std::string> missing(facility f) {
-  const bool launched = !launcher_words().empty();
+  const bool launched = tesmor::fixtures::launched();
   const bool windows = target() == target_system::windows;
   switch (f) {
     case facility::full_device:
@@ -107,6 +109,10 @@ std::optional<std::string> missing(facility f) {
     case facility::another_user:
       if (geteuid() != 0) return "only root may start the program as another user";
       if (launched) return "the launcher's own files (valgrind's logs) are not another user's";
+      break;
+    case facility::descriptor_limit:
+      if (windows) return "Windows has no limit on the descriptors of a process";
+      if (launched) return "the launcher's own descriptors would count against the limit";
       break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
@@ -314,7 +320,19 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_AS, options.address_space_limit);
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
+    limit(RLIMIT_CORE, options.core_limit);
+    limit(RLIMIT_NOFILE, options.descriptor_limit);
+    // Every signal at its default action and none blocked, whatever the test's own parent
+    // left (a shell's background job ignores SIGINT and SIGQUIT, nohup SIGHUP), but for those
+    // that the options ignore.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s) {
+      if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+    }
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    for (const int ignored : options.ignored_signals) signal(ignored, SIG_IGN);
     if (options.just_before_start) options.just_before_start();
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);

@@ -34,12 +34,21 @@ struct run_options {
   // The child starts with SIGPIPE ignored, as some parents leave it, instead of its default
   // action, as a shell leaves it.
   bool ignore_sigpipe = false;
+  // Signals that the child starts with ignored, as nohup and a shell's background jobs leave
+  // some.
+  std::vector<int> ignored_signals;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
   std::optional<unsigned long long> address_space_limit;
   // A limit on the size of a file that the child writes (RLIMIT_FSIZE), and on its stack
   // (RLIMIT_STACK), in bytes.
   std::optional<unsigned long long> file_size_limit;
   std::optional<unsigned long long> stack_limit;
+  // A limit on the size of a core file (RLIMIT_CORE), so that a signal whose default action
+  // dumps one leaves none in the working folder.
+  std::optional<unsigned long long> core_limit;
+  // A limit on the descriptors that the child may have open (RLIMIT_NOFILE), its standard
+  // three among them.
+  std::optional<unsigned long long> descriptor_limit;
   // The stdout path is opened for appending, as ">>" opens it, instead of emptied.
   bool stdout_appends = false;
   // Sends this signal once the child has begun a file in its working folder, while a message
@@ -75,6 +84,10 @@ std::filesystem::path tesmor_binary();
 enum class target_system { linux, windows };
 target_system target();
 
+// Whether the binary runs through a launcher (TESMOR_LAUNCHER): far slower, and under valgrind
+// its threads take turns.
+bool launched();
+
 // What some end-to-end tests need of the binary's platform beyond files, pipes and statuses.
 enum class facility {
   full_device,          // /dev/full as standard output, on which every write fails
@@ -84,6 +97,7 @@ enum class facility {
   large_memory,         // an address space for a raster of several GiB
   closed_descriptors,   // the program itself starts with standard descriptors closed
   another_user,         // the test starts the program as another user (root only)
+  descriptor_limit,     // RLIMIT_NOFILE set before the start counts the program's own alone
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
