@@ -105,8 +105,9 @@ file_outcome write_to_stream(decoder_state& st, writer_fn writer, std::FILE* out
 }
 
 file_outcome write_to_file(decoder_state& st, writer_fn writer, const std::string& name,
-                           void (*writing)(const char* name), system_file::identity* written) {
-  whole_output output(name);
+                           void (*writing)(const char* name), system_file::identity* written,
+                           bool noted) {
+  whole_output output(name, noted);
   if (output.stream() == nullptr) {
     file_outcome outcome = failure(file_error::system_error, output.error());
     outcome.temporary_names_taken = output.error() == EEXIST;

@@ -264,7 +264,8 @@ tesmor_status tesmor_write_file(const tesmor_image* image, tesmor_format format,
     kept_buffer block_memory;
     st.writer_memory = &writer_memory;
     st.block_memory = &block_memory;
-    const file_outcome outcome = write_to_file(st, option.writer, path, nullptr, nullptr);
+    // No signal handler of the library's removes a temporary file: none is noted for one.
+    const file_outcome outcome = write_to_file(st, option.writer, path, nullptr, nullptr, false);
     if (!outcome.ok()) return failed(error, outcome, st, option.format, path);
     return succeeded(error);
   });
