@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "front/base/console.hpp"
+#include "front/output_names.hpp"
+#include "raw/messages.hpp"
 
 namespace tesmor::front_messages {
 
@@ -171,14 +174,55 @@ void refusing_to_overwrite_output(const decoder_state& st, const char* output_na
                 shown(output_name).c_str(), shown(earlier_input).c_str());
 }
 
-void too_large_for_format(const decoder_state& st, const char* format) {
-  print_message("%s: image too large for %s.\n", shown(st.input_name).c_str(), format);
+void file_message(const file_outcome& outcome, const decoder_state& st, const char* format,
+                  const char* output_name, char* out) {
+  constexpr std::size_t size = file_message_size;
+  if (outcome.temporary_names_taken && output_name != nullptr) {
+    std::snprintf(out, size, "%s", no_temporary_name_text(folder_part_of(output_name)).c_str());
+    return;
+  }
+  switch (outcome.error) {
+    case file_error::too_large: std::snprintf(out, size, "image too large for %s.", format); return;
+    case file_error::out_of_memory:
+      std::snprintf(out, size, "Out of memory in %s", outcome.place);
+      return;
+    case file_error::system_error:
+      std::snprintf(out, size, "%s", error_text(outcome.system_error));
+      return;
+    default:
+      if (!raw_messages::refusal(outcome.error, st, out, size)) out[0] = '\0';
+      return;
+  }
+}
+
+void bad_argument(const char* argument, char* out) {
+  std::snprintf(out, file_message_size, "bad argument: %s.", argument);
+}
+
+void file_failed(const file_outcome& outcome, const decoder_state& st, const char* format,
+                 const char* name, const char* output_name) {
+  if (outcome.temporary_names_taken && output_name != nullptr) {
+    // The name itself may well be free: the temporary names beside it are not.
+    no_temporary_name(output_name, folder_part_of(output_name));
+    return;
+  }
+  char text[file_message_size];
+  file_message(outcome, st, format, output_name, text);
+  // Memory may be short here: a name whose shown form cannot be had is printed as it is.
+  try {
+    print_message("%s: %s\n", shown(name).c_str(), text);
+  } catch (const std::bad_alloc&) {
+    print_message("%s: %s\n", name, text);
+  }
+}
+
+std::string no_temporary_name_text(std::string_view folder) {
+  const std::string shown_folder = folder.empty() ? std::string(".") : shown(folder);
+  return "no temporary file could be made in " + shown_folder + ": every name tried is taken.";
 }
 
 void no_temporary_name(const char* output_name, std::string_view folder) {
-  const std::string shown_folder = folder.empty() ? std::string(".") : shown(folder);
-  print_message("%s: no temporary file could be made in %s: every name tried is taken.\n",
-                shown(output_name).c_str(), shown_folder.c_str());
+  print_message("%s: %s\n", shown(output_name).c_str(), no_temporary_name_text(folder).c_str());
 }
 
 void system_error(const char* name, int error_number) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 #include "front/output_names.hpp"
 #include "front/system_io.hpp"
@@ -46,7 +47,7 @@ class temporary_making {
 
 }  // namespace
 
-whole_output::whole_output(const std::string& name) : name_(name) {
+whole_output::whole_output(const std::string& name, bool noted) : name_(name), noted_(noted) {
   system_io::earlier_file earlier;
   error_ = system_io::replaceable(name.c_str(), earlier);
   if (error_ != 0) return;
@@ -58,8 +59,9 @@ whole_output::whole_output(const std::string& name) : name_(name) {
     temporary_ = temporary_name_for(name);
     int fd = -1;
     {
-      const temporary_making making;
-      slot_ = temporary_outputs::note(temporary_.c_str());
+      std::optional<temporary_making> making;
+      if (noted_) making.emplace();
+      slot_ = noted_ ? temporary_outputs::note(temporary_.c_str()) : -1;
       fd = system_io::create_new(temporary_.c_str(), earlier);
       error_ = fd < 0 ? errno : 0;
       if (fd < 0) {

@@ -18,7 +18,9 @@ class whole_output {
   // (its permission bits, and its owner and group where the system allows); when that fails,
   // stream() is null and error() holds the reason, as an open of name for writing would give
   // it, or EEXIST when every temporary name tried was taken.
-  explicit whole_output(const std::string& name);
+  // noted: the temporary file is noted for the program's signal handlers, which remove it when a
+  // signal ends the run; the library, which handles no signals, notes nothing of the process's.
+  explicit whole_output(const std::string& name, bool noted = true);
   ~whole_output();  // removes the temporary file unless it has taken the name
   whole_output(const whole_output&) = delete;
   whole_output& operator=(const whole_output&) = delete;
@@ -38,6 +40,7 @@ class whole_output {
   std::string temporary_;
   std::FILE* stream_ = nullptr;
   int error_ = 0;
+  bool noted_;
   int slot_ = -1;
   system_file::identity identity_;
 };

@@ -34,7 +34,7 @@ void look_up_levels(const level_table& table, const std::uint16_t* samples, std:
 sample_tables& take_sample_tables(decoder_state& st, kept_buffer& own) {
   kept_buffer& memory = st.writer_memory != nullptr ? *st.writer_memory : own;
   void* bytes = memory.take(sizeof(sample_tables));
-  out_of_memory(st, bytes, out_of_memory_in::main);
+  out_of_memory(bytes, out_of_memory_in::main);
   return *new (bytes) sample_tables;
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 // A writer whose memory cannot be had, as a writer's tables under a memory limit: the file is
 // abandoned before anything of it goes out.
-void out_of_memory_before_any_byte(decoder_state& st, std::FILE*) {
-  out_of_memory(st, nullptr, out_of_memory_in::main);
+void out_of_memory_before_any_byte(decoder_state&, std::FILE*) {
+  out_of_memory(nullptr, out_of_memory_in::main);
 }
 
 // A caller's stream that keeps what is written to it and counts how often it is closed.
