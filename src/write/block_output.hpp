@@ -16,12 +16,11 @@
 
 namespace tesmor {
 
-// 256 KiB: large enough for few system calls, small enough to stay in cache while filled.
-inline constexpr std::size_t output_block_bytes = block_bytes;
-
 // A block being filled: a writer puts its bytes straight into the free part and commits them;
-// a full block goes to the stream. Failed writes show in output_failure. Into the record's
-// output memory the whole file is one block, filled in place and sent nowhere.
+// a full block goes to the stream. A block of block_bytes (256 KiB) is large enough for few
+// system calls and small enough to stay in cache while it is filled. Failed writes show in
+// output_failure. Into the record's output memory the whole file is one block, filled in
+// place and sent nowhere.
 class block_output {
  public:
   // The block is the file's block memory (decoder_state::block_memory), or its output memory.
@@ -30,7 +29,7 @@ class block_output {
         block_(st.output_memory != nullptr
                    ? st.output_memory
                    : static_cast<unsigned char*>(block_memory(st, own_, out_of_memory_in::main))),
-        capacity_(st.output_memory != nullptr ? st.output_memory_size : output_block_bytes) {}
+        capacity_(st.output_memory != nullptr ? st.output_memory_size : block_bytes) {}
   block_output(const block_output&) = delete;
   block_output& operator=(const block_output&) = delete;
 
