@@ -32,7 +32,7 @@ void remove_make_prefix(const char* make, char (&model)[64]) {
 
 }  // namespace
 
-std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset) {
+std::int32_t read_i32_be_at(decoder_state& st, std::int64_t offset) {
   raw_input& in = *st.input_file;
   in.seek(offset);
   unsigned char b[4] = {0xFF, 0xFF, 0xFF, 0xFF};
@@ -52,9 +52,9 @@ file_error identify_file(decoder_state& st) {
   if (got >= raf_magic_size && std::memcmp(head, raf_magic, raf_magic_size) == 0) {
     // Without both header fields the file cannot be read as a RAF file at all.
     if (in.size() < raf_header_size) return file_error::unsupported_format;
-    const std::int64_t preview = read_u32_be_at(st, raf_preview_field);
+    const std::int64_t preview = read_i32_be_at(st, raf_preview_field);
     scan_tiff_directory(st, preview + preview_tiff_offset);
-    st.data_offset = read_u32_be_at(st, raf_data_field);
+    st.data_offset = read_i32_be_at(st, raf_data_field);
   }
 
   trim_trailing_spaces(st.make);

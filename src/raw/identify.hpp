@@ -14,8 +14,9 @@ constexpr std::int64_t raf_header_size = raf_data_field + 4;
 // The preview's TIFF header begins this far behind the preview position.
 constexpr std::int64_t preview_tiff_offset = 12;
 
-// Returns four bytes of the input at offset as a big-endian number; -1 where the file ends first.
-std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset);
+// Returns four bytes of the input at offset as a signed big-endian number; -1 where the file
+// ends first.
+std::int32_t read_i32_be_at(decoder_state& st, std::int64_t offset);
 
 // Returns none for a supported camera: make, model, width, height, data_offset and loader are
 // set and the input stands at data_offset. Otherwise the reason (unsupported_format,

@@ -338,7 +338,7 @@ TEST(IdentifyTest, HeaderFieldsAreBigEndianWhateverTheTiffOrder) {
     input_state in(
         byte_layout(order::big).text_at(6, std::string(c.field.begin(), c.field.end())).data);
     in.st.byte_order = 0x4949;
-    EXPECT_EQ(read_u32_be_at(in.st, 6), c.value);
+    EXPECT_EQ(read_i32_be_at(in.st, 6), c.value);
   }
 }
 
