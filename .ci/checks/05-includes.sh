@@ -16,6 +16,7 @@ library_of() {
     raw/*) echo raw ;;
     write/*) echo write ;;
     front/*) echo front ;;
+    lib/*) echo lib ;;
     *) echo unknown ;;
   esac
 }
@@ -27,6 +28,7 @@ declare -A depends_on=(
   [raw]="base input load"
   [write]="base"
   [front]="base input load raw write"
+  [lib]="base input load raw write front"
 )
 
 failures=0

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "front/base/console.hpp"
+#include "raw/messages.hpp"
 
 namespace tesmor::front_messages {
 
@@ -148,8 +150,37 @@ void refusing_to_overwrite_output(const decoder_state& st, const char* output_na
                 shown(output_name).c_str(), shown(earlier_input).c_str());
 }
 
-void too_large_for_format(const decoder_state& st, const char* format) {
-  print_message("%s: image too large for %s.\n", shown(st.input_name).c_str(), format);
+void file_message(const file_outcome& outcome, const decoder_state& st, const char* format,
+                  char* out) {
+  constexpr std::size_t size = file_message_size;
+  switch (outcome.error) {
+    case file_error::too_large: std::snprintf(out, size, "image too large for %s.", format); return;
+    case file_error::out_of_memory:
+      std::snprintf(out, size, "Out of memory in %s", outcome.place);
+      return;
+    case file_error::system_error:
+      std::snprintf(out, size, "%s", error_text(outcome.system_error));
+      return;
+    default:
+      if (!raw_messages::refusal(outcome.error, st, out, size)) out[0] = '\0';
+      return;
+  }
+}
+
+void bad_argument(const char* argument, char* out) {
+  std::snprintf(out, file_message_size, "bad argument: %s.", argument);
+}
+
+void file_failed(const file_outcome& outcome, const decoder_state& st, const char* format,
+                 const char* name) {
+  char text[file_message_size];
+  file_message(outcome, st, format, text);
+  // Memory may be short here: a name whose shown form cannot be had is printed as it is.
+  try {
+    print_message("%s: %s\n", shown(name).c_str(), text);
+  } catch (const std::bad_alloc&) {
+    print_message("%s: %s\n", name, text);
+  }
 }
 
 void system_error(const char* name, int error_number) {

@@ -2,9 +2,11 @@
 // the answers to --help and --version, which go to standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "front/base/decoder_state.hpp"
+#include "front/conversion.hpp"
 
 namespace tesmor::front_messages {
 
@@ -34,8 +36,21 @@ void refusing_to_overwrite_other_input(const decoder_state& st, const char* outp
 // The output is a file that the run wrote for the earlier input.
 void refusing_to_overwrite_output(const decoder_state& st, const char* output_name,
                                   const char* earlier_input);
-// The image does not fit the chosen writer's format, named as in its row.
-void too_large_for_format(const decoder_state& st, const char* format);
+// The longest message of a file's failure, with its NUL: a make and a model of 63 bytes each
+// fit, and a format's name.
+inline constexpr std::size_t file_message_size = 256;
+// Writes the message of the file's failure (every error but none) into out, of
+// file_message_size bytes: without the name in front and without a line end, as the library
+// gives it; format names the format of a too_large, as its row of writer_options does.
+void file_message(const file_outcome& outcome, const decoder_state& st, const char* format,
+                  char* out);
+// Writes the library's message of a null or unknown argument into out, of file_message_size
+// bytes.
+void bad_argument(const char* argument, char* out);
+// Reports the file's failure: "name: message". The name is the input's, or an output's
+// for a system error of the write.
+void file_failed(const file_outcome& outcome, const decoder_state& st, const char* format,
+                 const char* name);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
 // Returns the reason for an error number, in the same words on every system.

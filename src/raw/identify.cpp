@@ -4,7 +4,6 @@
 
 #include "raw/cameras.hpp"
 #include "raw/input/raw_input.hpp"
-#include "raw/messages.hpp"
 #include "raw/scan.hpp"
 
 namespace tesmor {
@@ -31,11 +30,6 @@ void remove_make_prefix(const char* make, char (&model)[64]) {
   std::memmove(model, model + n + 1, sizeof model - (n + 1));
 }
 
-int reject(const decoder_state& st, void (*message)(const decoder_state&)) {
-  message(st);
-  return 1;
-}
-
 }  // namespace
 
 std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset) {
@@ -47,7 +41,7 @@ std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset) {
                                    std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]});
 }
 
-int identify_file(decoder_state& st) {
+file_error identify_file(decoder_state& st) {
   st.make[0] = '\0';
   st.model[0] = '\0';
   st.data_offset = 0;
@@ -57,7 +51,7 @@ int identify_file(decoder_state& st) {
   const std::size_t got = in.read(head, sizeof head);
   if (got >= raf_magic_size && std::memcmp(head, raf_magic, raf_magic_size) == 0) {
     // Without both header fields the file cannot be read as a RAF file at all.
-    if (in.size() < raf_header_size) return reject(st, raw_messages::unsupported_format);
+    if (in.size() < raf_header_size) return file_error::unsupported_format;
     const std::int64_t preview = read_u32_be_at(st, raf_preview_field);
     scan_tiff_directory(st, preview + preview_tiff_offset);
     st.data_offset = read_u32_be_at(st, raf_data_field);
@@ -65,28 +59,27 @@ int identify_file(decoder_state& st) {
 
   trim_trailing_spaces(st.make);
   trim_trailing_spaces(st.model);
-  if (st.make[0] == '\0') return reject(st, raw_messages::unsupported_format);
+  if (st.make[0] == '\0') return file_error::unsupported_format;
   remove_make_prefix(st.make, st.model);
 
   st.width = 0;
   st.height = 0;
   const camera* row = find_camera(st.model);
-  if (row == nullptr) return reject(st, raw_messages::not_supported);
+  if (row == nullptr) return file_error::unsupported_camera;
   const std::optional<std::int32_t> height = raster_height(*row, in.size(), st.data_offset);
   if (!height) {
     // A file of the camera cut before its first whole raw row ends early; only one with more
     // rows than any raster can have is beyond what is supported.
     const bool cut_short = row->set_height == 0 &&
                            (st.data_offset < 0 || in.size() - st.data_offset < s3pro_raw_row_bytes);
-    return reject(st,
-                  cut_short ? raw_messages::unexpected_end_of_file : raw_messages::not_supported);
+    return cut_short ? file_error::short_file : file_error::unsupported_camera;
   }
   st.width = row->width;
   st.height = *height;
   st.loader = row->loader;
 
   in.seek(st.data_offset);
-  return 0;
+  return file_error::none;
 }
 
 }  // namespace tesmor

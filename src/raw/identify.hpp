@@ -17,8 +17,9 @@ constexpr std::int64_t preview_tiff_offset = 12;
 // Returns four bytes of the input at offset as a big-endian number; -1 where the file ends first.
 std::int32_t read_u32_be_at(decoder_state& st, std::int64_t offset);
 
-// Returns 0 for a supported camera: make, model, width, height, data_offset and loader are set and
-// the input stands at data_offset. Otherwise 1, after one message on standard error.
-int identify_file(decoder_state& st);
+// Returns none for a supported camera: make, model, width, height, data_offset and loader are
+// set and the input stands at data_offset. Otherwise the reason (unsupported_format,
+// unsupported_camera or short_file), whose message raw_messages::refusal gives.
+file_error identify_file(decoder_state& st);
 
 }  // namespace tesmor

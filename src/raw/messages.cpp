@@ -1,20 +1,23 @@
 #include "raw/messages.hpp"
 
+#include <cstdio>
+
 #include "front/base/console.hpp"
 
 namespace tesmor::raw_messages {
 
-void unsupported_format(const decoder_state& st) {
-  print_message("%s: unsupported file format.\n", shown(st.input_name).c_str());
-}
-
-void not_supported(const decoder_state& st) {
-  print_message("%s: %s %s is not supported.\n", shown(st.input_name).c_str(),
-                shown(st.make).c_str(), shown(st.model).c_str());
-}
-
-void unexpected_end_of_file(const decoder_state& st) {
-  print_message("%s: unexpected end of file.\n", shown(st.input_name).c_str());
+bool refusal(file_error error, const decoder_state& st, char* out, std::size_t size) {
+  switch (error) {
+    case file_error::unsupported_format:
+      std::snprintf(out, size, "unsupported file format.");
+      return true;
+    case file_error::unsupported_camera:
+      std::snprintf(out, size, "%s %s is not supported.", st.make, st.model);
+      show_in_place(out);
+      return true;
+    case file_error::short_file: std::snprintf(out, size, "unexpected end of file."); return true;
+    default: return false;
+  }
 }
 
 }  // namespace tesmor::raw_messages

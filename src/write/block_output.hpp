@@ -30,22 +30,26 @@ inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FI
 }
 
 // A block being filled: a writer puts its bytes straight into the free part and commits them;
-// a full block goes to the stream. Failed writes show in output_failure.
+// a full block goes to the stream. Failed writes show in output_failure. Into the record's
+// output memory the whole file is one block, filled in place and sent nowhere.
 class block_output {
  public:
-  // The block is the file's block memory (decoder_state::block_memory).
+  // The block is the file's block memory (decoder_state::block_memory), or its output memory.
   block_output(decoder_state& st, std::FILE* out)
       : out_(out),
-        block_(static_cast<unsigned char*>(block_memory(st, own_, out_of_memory_in::main))) {}
+        block_(st.output_memory != nullptr
+                   ? st.output_memory
+                   : static_cast<unsigned char*>(block_memory(st, own_, out_of_memory_in::main))),
+        capacity_(st.output_memory != nullptr ? st.output_memory_size : output_block_bytes) {}
   block_output(const block_output&) = delete;
   block_output& operator=(const block_output&) = delete;
 
   unsigned char* free_space() { return block_ + used_; }
-  std::size_t free_bytes() const { return output_block_bytes - used_; }
+  std::size_t free_bytes() const { return capacity_ - used_; }
   // The next n bytes of free space now hold output.
   void commit(std::size_t n) {
     used_ += n;
-    if (used_ == output_block_bytes) send();
+    if (used_ == capacity_) send();
   }
   // Copies bytes in, across block ends where they fall.
   void put(const void* bytes, std::size_t count) {
@@ -63,6 +67,7 @@ class block_output {
 
  private:
   void send() {
+    if (out_ == nullptr) return;  // the output memory, which holds the file as it is filled
     if (used_ > 0) write_output(out_, block_, used_);
     used_ = 0;
   }
@@ -70,6 +75,7 @@ class block_output {
   std::FILE* out_;
   kept_buffer own_;  // when the record lends no block memory
   unsigned char* block_;
+  std::size_t capacity_;
   std::size_t used_ = 0;
 };
 

@@ -24,23 +24,26 @@ void write_psd(decoder_state& st, std::FILE* out) {
   put_be16(header + 22, 16);  // bits per channel
   put_be16(header + 24, 1);   // greyscale; no mode data, resources or layers; raw data
 
-  // The whole document, header first, goes out from one buffer. The buffer may hold the last
-  // file's document: every byte of this one is assigned below.
+  // The whole document, header first, goes out from one buffer, or is made in the output
+  // memory itself. The buffer may hold the last file's document: every byte of this one is
+  // assigned below.
   const std::size_t count = st.sample_count();
   kept_buffer own;
   kept_buffer& memory = st.writer_memory != nullptr ? *st.writer_memory : own;
-  auto* document = static_cast<unsigned char*>(memory.take(psd_header_size + 2 * count));
+  auto* document = st.output_memory != nullptr
+                       ? st.output_memory
+                       : static_cast<unsigned char*>(memory.take(psd_header_size + 2 * count));
   if (document == nullptr) {
     write_output(out, header, sizeof header);  // the output keeps the header alone
-    out_of_memory(st, document, out_of_memory_in::write_psd);
-    return;  // not reached: the report ends the file
+    out_of_memory(document, out_of_memory_in::write_psd);
+    return;  // not reached: the failure ends the file
   }
 
   std::memcpy(document, header, sizeof header);
   scale_table table;
   fill_scale_table(st.brightness, table);
   put_levels(table, st.raster, count, document + psd_header_size);
-  put_in_blocks(document, psd_header_size + 2 * count, out);
+  if (st.output_memory == nullptr) put_in_blocks(document, psd_header_size + 2 * count, out);
 }
 
 }  // namespace tesmor

@@ -19,9 +19,9 @@ namespace {
 
 // A writer whose buffer cannot be had, as write_psd's under a memory limit: the header goes
 // out, then the allocation fails and the file is abandoned.
-void header_then_out_of_memory(decoder_state& st, std::FILE* out) {
+void header_then_out_of_memory(decoder_state&, std::FILE* out) {
   std::fputs("8BPS", out);
-  out_of_memory(st, nullptr, out_of_memory_in::write_psd);
+  out_of_memory(nullptr, out_of_memory_in::write_psd);
 }
 
 // A caller's stream that keeps what is written to it and counts how often it is closed.

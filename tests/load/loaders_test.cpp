@@ -273,9 +273,9 @@ TEST(LoadersTest, IdentifiedFileWithItsSamplesOutsideLoadsZeros) {
     bytes = byte_layout(order::big, bytes).be32_at(100, at).data;
     input_state in(bytes);
     testing::internal::CaptureStderr();
-    const int status = identify_file(in.st);
+    const file_error status = identify_file(in.st);
     ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, file_error::none);
     std::vector<std::uint16_t> memory(in.st.sample_count(), std::uint16_t{0xBEEF});
     in.st.raster = memory.data();
     in.st.loader(in.st);

@@ -12,6 +12,7 @@
 #include "input_state.hpp"
 #include "load/loaders.hpp"
 #include "raf_builder.hpp"
+#include "raw/messages.hpp"
 
 namespace tesmor {
 namespace {
@@ -26,10 +27,16 @@ struct outcome {
   std::string err;
 };
 
+// The status, and the message of a refusal as the program prints it after the file's name.
 outcome identify(input_state& in) {
   testing::internal::CaptureStderr();
-  const int status = identify_file(in.st);
-  return {status, testing::internal::GetCapturedStderr()};
+  const file_error error = identify_file(in.st);
+  std::string err = testing::internal::GetCapturedStderr();
+  char text[256];
+  if (raw_messages::refusal(error, in.st, text, sizeof text)) {
+    err += std::string(in.st.input_name) + ": " + text + "\n";
+  }
+  return {error == file_error::none ? 0 : 1, err};
 }
 
 std::string unsupported_format() { return "input.raf: unsupported file format.\n"; }

@@ -49,6 +49,20 @@ std::string shown(std::string_view text) {
 
 char shown(char c) { return is_control(static_cast<unsigned char>(c)) ? '?' : c; }
 
+void show_in_place(char* text) noexcept {
+  char* out = text;
+  for (const char* in = text; *in != '\0'; ++in) {
+    const auto c = static_cast<unsigned char>(*in);
+    if (c == 0xC2 && is_c1_continuation(static_cast<unsigned char>(in[1]))) {
+      *out++ = '?';
+      ++in;
+    } else {
+      *out++ = is_control(c) ? '?' : *in;
+    }
+  }
+  *out = '\0';
+}
+
 bool print_message(const char* format, ...) {
   // A message fits here but for a long file name. This report may follow a failed
   // allocation, so the heap is used only when the text needs it.

@@ -23,6 +23,8 @@ void hold_messages(std::string* held) noexcept;
 std::string shown(std::string_view text);
 // The same for one character.
 char shown(char c);
+// The same for a NUL-terminated text in place, which may become shorter.
+void show_in_place(char* text) noexcept;
 
 // Writes size bytes of UTF-8 text to standard error, exactly as given wherever it goes on
 // POSIX; on Windows a console is given the text itself rather than its bytes. Returns whether

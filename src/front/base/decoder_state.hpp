@@ -1,5 +1,5 @@
 // The record of the file being processed, shared by every subsystem, and the out-of-memory
-// report that every library may make. This header needs nothing but the standard library;
+// failure that every library may raise. This header needs nothing but the standard library;
 // identification, the loaders, the writers and the front end all depend on it. What outlives a file
 // (the kept memory, the streams) belongs to the front end, which lends it to the record for one
 // file.
@@ -18,6 +18,18 @@ class kept_buffer;  // memory kept from file to file; see front/kept_buffer.hpp
 // A loader fills the raster from the input; a writer writes the raster to a stream.
 using loader_fn = void (*)(decoder_state&);
 using writer_fn = void (*)(decoder_state&, std::FILE*);
+
+// Why a file could not be converted, or converted only in part; the numbers are those of the
+// library's tesmor_status.
+enum class file_error {
+  none = 0,
+  unsupported_format = 1,
+  unsupported_camera = 2,
+  short_file = 3,
+  too_large = 4,
+  out_of_memory = 5,
+  system_error = 6,
+};
 
 struct decoder_state {
   const char* input_name = "";
@@ -40,14 +52,21 @@ struct decoder_state {
   // Memory for the block that a loader gathers raw rows in and a writer fills its output in
   // (block_bytes), lent for the file in the same way: so large a block is no stack's to hold.
   kept_buffer* block_memory = nullptr;
+  // The memory that a writer puts the whole file into, of output_memory_size bytes, in place of
+  // a stream (which it is then given null for); null: the writer writes to its stream.
+  unsigned char* output_memory = nullptr;
+  std::size_t output_memory_size = 0;
 
   std::size_t sample_count() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   }
 };
 
-// Thrown by out_of_memory and caught only by the file loop, which then ends the file.
-struct out_of_memory_error {};
+// Thrown by out_of_memory and caught by the conversion's steps, which then end the file with
+// the place of the failure.
+struct out_of_memory_error {
+  const char* place;
+};
 
 // Where an allocation failed, as the out-of-memory report names it.
 namespace out_of_memory_in {
@@ -56,14 +75,12 @@ constexpr const char* write_psd = "write_psd()";
 }  // namespace out_of_memory_in
 
 // The block memory of a loader or a writer, of block_bytes: the record's, or own when the
-// record lends none. A failed allocation is reported in the place and abandons the file.
+// record lends none. A failed allocation abandons the file, naming the place.
 inline constexpr std::size_t block_bytes = std::size_t{1} << 18;
 void* block_memory(decoder_state& st, kept_buffer& own, const char* place);
 
-// Reports a failed allocation of the current file, "name: Out of memory in place", and
-// abandons that file; a non-null allocation result returns at once.
-void out_of_memory(const decoder_state& st, const void* allocation, const char* place);
-// The report alone, for a failure that has abandoned the file already.
-void report_out_of_memory(const decoder_state& st, const char* place);
+// Abandons the current file after a failed allocation in the place; a non-null allocation
+// result returns at once.
+void out_of_memory(const void* allocation, const char* place);
 
 }  // namespace tesmor

@@ -13,14 +13,23 @@ raw_input::raw_input(const char* name) {
   identity_ = f.id;
 }
 
+raw_input::raw_input(const void* data, std::size_t size)
+    : memory_(static_cast<const unsigned char*>(data)), size_(static_cast<std::int64_t>(size)) {}
+
 void raw_input::close() noexcept {
-  system_file::close(file_);
+  if (memory_ == nullptr) system_file::close(file_);
   file_ = system_file::invalid_handle;
+  memory_ = nullptr;
   size_ = 0;
   window_end_ = window_start_;
 }
 
 std::size_t raw_input::read_at_position(void* out, std::size_t n) {
+  if (memory_ != nullptr) {
+    // Only what the input holds is asked for.
+    std::memcpy(out, memory_ + position_, n);
+    return n;
+  }
   int error = 0;
   const std::size_t got = system_file::read_at(file_, out, n, position_, error);
   if (read_error_ == 0) read_error_ = error;

@@ -16,6 +16,9 @@ class raw_input {
  public:
   // Opens name for reading; when that fails, open_error() holds the system's error number.
   explicit raw_input(const char* name);
+  // Reads the size bytes at data, which stay there until the input is closed; its identity is
+  // no file's.
+  raw_input(const void* data, std::size_t size);
   ~raw_input() { close(); }
   raw_input(const raw_input&) = delete;
   raw_input& operator=(const raw_input&) = delete;
@@ -59,6 +62,7 @@ class raw_input {
   std::size_t available(std::size_t n) const;
 
   system_file::handle file_ = system_file::invalid_handle;
+  const unsigned char* memory_ = nullptr;  // the bytes of an input in memory, or null
   int open_error_ = 0;
   std::int64_t size_ = 0;
   system_file::identity identity_;
