@@ -242,8 +242,11 @@ def _raise_for(status: int, errno: int, message: str, filename: Any, image: Opti
 def _call(kind: str, source: Source) -> tuple:
     # A path, the bytes of a file, or a file object to read whole; returns the library's answer
     # and the name for OSError.
-    if isinstance(source, (str, os.PathLike)) or (isinstance(source, bytes) and b"\0" not in source):
-        # bytes without a NUL can only be a name: every raw file holds NUL bytes.
+    if isinstance(source, (str, os.PathLike)) or (
+        isinstance(source, bytes) and source and b"\0" not in source
+    ):
+        # bytes without a NUL can only be a name, and a name no file's bytes: every raw file
+        # holds NUL bytes, and no name does.
         return getattr(_tesmor, kind + "_path")(_system_path(source)), os.fspath(source)
     if hasattr(source, "read") and not isinstance(source, (bytes, bytearray, memoryview)):
         data = source.read()

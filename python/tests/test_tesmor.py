@@ -124,7 +124,10 @@ class TestEveryErrorClassFromABadInput:
         else:
             assert str(error) == message
             assert isinstance(error, tesmor.Error)
-        assert pickle.loads(pickle.dumps(error)).args == error.args
+        again = pickle.loads(pickle.dumps(error))
+        assert type(again) is type(error) and str(again) == str(error)
+        if isinstance(error, tesmor.ShortFileError):
+            np.testing.assert_array_equal(again.image.green, error.image.green)
 
     def test_unsupported_files_are_value_errors(self):
         assert issubclass(tesmor.UnsupportedFileError, ValueError)
