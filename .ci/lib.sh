@@ -27,3 +27,5 @@ ci_install() {
 
 # What every preset build needs: CMake, make and the compiler.
 ci_build_packages=(cmake make g++)
+# What the Python module and its tests need, in the presets that build it.
+ci_python_packages=(pybind11-dev python3-dev python3-numpy python3-pytest python3-distributed)

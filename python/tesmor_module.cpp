@@ -3,12 +3,11 @@
 // choice among sources are Python's own, in tesmor/__init__.py.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <tesmor/tesmor.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <tesmor/tesmor.h>
 
 namespace py = pybind11;
 
@@ -17,8 +16,7 @@ namespace {
 // What every call gives back first: the status, the system's error number and the library's
 // message, for tesmor/__init__.py to raise as the matching exception.
 py::tuple outcome(tesmor_status status, const tesmor_error& error) {
-  return py::make_tuple(static_cast<int>(status), error.system_error,
-                        std::string(error.message));
+  return py::make_tuple(static_cast<int>(status), error.system_error, std::string(error.message));
 }
 
 py::bytes text_bytes(const char* text) { return py::bytes(text); }
@@ -43,8 +41,8 @@ py::tuple image_result(tesmor_status status, tesmor_image& image, const tesmor_e
   py::object green = py::none();
   if (image.samples != nullptr) green = owning_array(image);
   return py::make_tuple(outcome(status, error),
-                        py::make_tuple(text_bytes(image.make), text_bytes(image.model),
-                                       image.width, image.height, image.short_file != 0, green));
+                        py::make_tuple(text_bytes(image.make), text_bytes(image.model), image.width,
+                                       image.height, image.short_file != 0, green));
 }
 
 // A bytes-like object's bytes in place, for as long as the view is held; the caller keeps
@@ -87,8 +85,7 @@ struct borrowed_image {
 };
 
 py::tuple encode(const py::array_t<std::uint16_t, py::array::c_style>& green,
-                 const std::string& make, const std::string& model, int format,
-                 float brightness) {
+                 const std::string& make, const std::string& model, int format, float brightness) {
   const borrowed_image source(green, make, model);
   unsigned char* data = nullptr;
   std::size_t size = 0;
