@@ -134,8 +134,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix cameras
 and writes their green channel as an 8-bit PGM with an automatic white level
 and the BT.709 curve, as a 16-bit PGM or as a 16-bit greyscale Photoshop
-document. Its output is byte-exact, every message is one line on standard
-error, and its exit status tells a script whether every file worked.")
+document; in place of either PGM it writes a greyscale TIFF of the same depth,
+which every image viewer opens. Its output is byte-exact, every message is one
+line on standard error, and its exit status tells a script whether every file
+worked.")
 # The library dependencies come from dpkg-shlibdeps (package dpkg-dev) when it is there; it
 # finds none for a statically linked program. Without it a dynamically linked program
 # depends on the three runtime libraries that every such build links.

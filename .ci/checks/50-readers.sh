@@ -5,10 +5,16 @@
 #   16-bit PGM  Netpbm and ImageMagick
 #   16-bit PSD  ImageMagick and ag-psd (node, tests/readers/read_psd.js)
 #   8- and 16-bit TIFF  libtiff (tiffinfo, which must not warn), ImageMagick and PIL (Debian's
-#               python3, tests/readers/read_tiff.py), the Make and Model tags too
-# and the -c output of each kind piped straight into a reader.
-# The program and the fixture writer come from the readers build preset, in the default
-# preset's build/ (the fixture writer is built with the tests, so it needs GoogleTest).
+#               python3, tests/readers/read_tiff.py), the Make and Model tags too; file(1)
+#               and exiftool, which must find nothing to warn of (-validate), describe it
+#   TIFF of a Make of escape codes  tiffinfo, file and exiftool show each byte outside
+#               printable ASCII as '?'
+# and the -c output of each kind piped straight into a reader. The demonstration file
+# data/demo.raf must be what tools/make_demo writes, and exiftool and exiv2 must name its
+# camera, exiftool with nothing to warn of.
+# The program, the fixture writer and make_demo come from the readers build preset, in the
+# default preset's build/ (the fixture writer is built with the tests, so it needs
+# GoogleTest).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
@@ -16,7 +22,7 @@ root=$PWD
 build=$root/build
 
 ci_install "${ci_build_packages[@]}" libgtest-dev netpbm imagemagick nodejs libtiff-tools \
-  python3 python3-pil xxd
+  python3 python3-pil xxd file libimage-exiftool-perl exiv2
 # Some nodejs builds bring npm along; Debian's own comes as a package of its own.
 command -v npm >/dev/null || ci_install npm
 
@@ -73,6 +79,14 @@ libtiff_pixels() {
   local bytes=$2
   tiffinfo -d "$1" 2>/dev/null | sed -n '/^Strip 0:/,$p' | tail -n +2 | xxd -r -p |
     od -An -v -tu"$bytes" -w"$bytes" | tr -d ' '
+}
+# file(1)'s description of a TIFF that these fixtures give: rows, bits and Make.
+file_fields() {
+  echo "TIFF image data, big-endian, direntries=15, height=$1, bps=$2, compression=none, PhotometricInterpretation=BlackIsZero, manufacturer=$3, model=FinePix S3Pro, width=2176"
+}
+# exiftool's verdict on a TIFF, then its sides, bits and camera, one line.
+exiftool_fields() {
+  exiftool -s3 -validate -ImageWidth -ImageHeight -BitsPerSample -Make -Model "$1" | paste -sd'|'
 }
 # Debian's python3, whose PIL python3-pil installs.
 python=/usr/bin/python3
@@ -137,7 +151,33 @@ for tiff in "levels.tif 4 8 levels8.pixels" "values.tif 3 16 values16.pixels"; d
   says "PIL Make|Model" "$camera" "$(sed -n '2,3p' pil.out | paste -sd'|')"
   tail -n +4 pil.out > pil.pixels
   same "PIL pixels" "$expected" pil.pixels
+  says "file" "$(file_fields "$rows" "$bits" "FUJIFILM")" "$(file -b "$name")"
+  says "exiftool -validate, sides, bits, Make|Model" "OK|2176|$rows|$bits|$camera" \
+    "$(exiftool_fields "$name")"
 done
+
+# Each byte of the Make outside 0x20 to 0x7E is one '?' in the TIFF: an escape code, a bell,
+# DEL and both bytes of an e with an acute accent.
+shown_make='?[2J?FUJI?[31mFILM? caf??'
+echo "-- TIFF of a Make of control codes"
+"$tesmor" -T codes.raf
+says "tiffinfo Make" "Make: $shown_make" "$(tiffinfo codes.tif 2>tiffinfo.err | sed -n 's/^ *//; /^Make/p')"
+says "tiffinfo warnings" "" "$(cat tiffinfo.err)"
+says "file" "$(file_fields 2 8 "$shown_make")" "$(file -b codes.tif)"
+says "exiftool -validate, sides, bits, Make|Model" "OK|2176|2|8|$shown_make|FinePix S3Pro" \
+  "$(exiftool_fields codes.tif)"
+
+echo "-- demonstration file"
+"$build/make_demo" demo.raf
+says "data/demo.raf is what make_demo writes" "" "$(cmp demo.raf "$root/data/demo.raf" 2>&1)"
+says "exiftool -validate -Make -Model" "OK|FUJIFILM|FinePix S3Pro" \
+  "$(exiftool -s3 -validate -Make -Model "$root/data/demo.raf" | paste -sd'|')"
+says "exiftool warnings" "" "$(exiftool -s3 -a -Warning "$root/data/demo.raf")"
+exiv2_status=0
+exiv2 -pa -K Exif.Image.Make -K Exif.Image.Model "$root/data/demo.raf" >exiv2.out 2>exiv2.err ||
+  exiv2_status=$?
+says "exiv2 Make|Model" "FUJIFILM|FinePix S3Pro" "$(tr -s ' ' <exiv2.out | cut -d' ' -f4- | paste -sd'|')"
+says "exiv2 status and messages" "0" "$exiv2_status$(cat exiv2.err)"
 
 echo "-- standard output into a reader"
 "$tesmor" -c levels.raf | pamtopnm -plain | items > pipe.out

@@ -72,6 +72,16 @@ class tiff_header {
   void long_entry(std::uint16_t tag, std::uint32_t value) {
     put32(entry(tag, long_type, 1), value);
   }
+  // A side or a row count, which TIFF lets be either type: SHORT while it fits in 16 bits,
+  // LONG beyond, so that a reader that takes the field's first two bytes whatever its type
+  // (as file(1) does) reads it right too.
+  void size_entry(std::uint16_t tag, std::uint32_t value) {
+    if (value <= UINT16_MAX) {
+      short_entry(tag, static_cast<std::uint16_t>(value));
+    } else {
+      long_entry(tag, value);
+    }
+  }
   void rational_entry(std::uint16_t tag, std::uint32_t offset) {
     put32(entry(tag, rational, 1), offset);
   }
@@ -104,27 +114,40 @@ class tiff_header {
   std::uint32_t next_value_ = values_offset;
 };
 
-// The length of a text field of the record, which holds at most its size less one.
+// A text field of the record as TIFF's 7-bit ASCII: up to its NUL (it holds at most its size
+// less one), every byte outside 0x20 to 0x7E (a control code, DEL, a byte of a UTF-8
+// sequence) written as '?', so that a reader that prints the tag puts no escape code on a
+// terminal.
 template <std::size_t size>
-std::size_t field_length(const char (&field)[size]) {
-  return static_cast<std::size_t>(std::find(field, field + size - 1, '\0') - field);
-}
+struct ascii_field {
+  explicit ascii_field(const char (&field)[size]) {
+    length = static_cast<std::size_t>(std::find(field, field + size - 1, '\0') - field);
+    std::transform(field, field + length, text, [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte < 0x20 || byte > 0x7E ? '?' : c;
+    });
+  }
+  char text[size] = {};
+  std::size_t length = 0;
+};
 
 void write_tiff(decoder_state& st, std::FILE* out, std::uint16_t bits) {
   tiff_header header;
   // Behind the directory in this order: the resolutions, then Make, Model and Software.
   const std::uint32_t resolution_x = header.place_rational(72, 1);
   const std::uint32_t resolution_y = header.place_rational(72, 1);
-  const auto make = header.place_text(st.make, field_length(st.make));
-  const auto model = header.place_text(st.model, field_length(st.model));
+  const ascii_field make_text(st.make);
+  const ascii_field model_text(st.model);
+  const auto make = header.place_text(make_text.text, make_text.length);
+  const auto model = header.place_text(model_text.text, model_text.length);
   const auto program = header.place_text(software, sizeof software - 1);
 
   const auto width = static_cast<std::uint32_t>(st.width);
   const auto height = static_cast<std::uint32_t>(st.height);
   // The front end has refused an image whose file would pass 32-bit offsets.
   const auto image_bytes = static_cast<std::uint32_t>(st.sample_count() * (bits / 8));
-  header.long_entry(256, width);              // ImageWidth
-  header.long_entry(257, height);             // ImageLength
+  header.size_entry(256, width);              // ImageWidth
+  header.size_entry(257, height);             // ImageLength
   header.short_entry(258, bits);              // BitsPerSample
   header.short_entry(259, 1);                 // Compression: none
   header.short_entry(262, 1);                 // PhotometricInterpretation: black is zero
@@ -132,7 +155,7 @@ void write_tiff(decoder_state& st, std::FILE* out, std::uint16_t bits) {
   header.ascii_entry(272, model);             // Model
   header.long_entry(273, tiff_header_bytes);  // StripOffsets
   header.short_entry(277, 1);                 // SamplesPerPixel
-  header.long_entry(278, height);             // RowsPerStrip: one strip
+  header.size_entry(278, height);             // RowsPerStrip: one strip
   header.long_entry(279, image_bytes);        // StripByteCounts
   header.rational_entry(282, resolution_x);   // XResolution
   header.rational_entry(283, resolution_y);   // YResolution

@@ -147,7 +147,7 @@ TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
     args.push_back(name);
   }
   // The header "P5\n2176 1440\n65535\n" and two bytes a sample.
-  const std::uintmax_t whole = 20 + std::uintmax_t{2176} * 1440 * 2;
+  const std::uintmax_t whole = 19 + std::uintmax_t{2176} * 1440 * 2;
   run_options options;
   options.working_directory = dir.path();
   // Sent as the first output file appears, while standard error is full.

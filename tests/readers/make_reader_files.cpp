@@ -3,8 +3,9 @@
 //
 //   levels.raf, levels-8bit.pgm    greens whose 8-bit levels are known without the converter
 //   values.raf, values-16bit.pgm   greens of all kinds of high and low bytes, for -4 and -3
+//   codes.raf                      a Make of terminal escape codes, DEL and UTF-8 bytes
 //
-// Both are short "FinePix S3Pro" files, whose height follows from their size.
+// All are short "FinePix S3Pro" files, whose height follows from their size.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,10 @@ std::uint16_t values_green(int row, int col) {
   return static_cast<std::uint16_t>(index * 40503u + 0x2345u);
 }
 
+// A Make that would clear a terminal, ring its bell and colour what follows, were its bytes
+// printed as they are.
+constexpr const char* codes_make = "\x1B[2J\aFUJI\x1B[31mFILM\x7F caf\xC3\xA9";
+
 void write_plain_pgm(const fs::path& path, int height, int maxval,
                      const std::function<int(int, int)>& value) {
   std::ofstream out(path, std::ios::trunc);
@@ -90,6 +95,10 @@ int main(int argc, char** argv) {
                    .bytes());
     write_plain_pgm(dir / "values-16bit.pgm", values_height, 65535,
                     [](int row, int col) { return values_green(row, col); });
+    raf_file codes = raf_file::with_camera(codes_make, "FinePix S3Pro");
+    codes.samples = raw_samples(layout::s3pro, width, 2, levels_green,
+                                [](std::size_t) { return std::uint16_t{0}; });
+    write_file(dir / "codes.raf", codes.bytes());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_reader_files: %s\n", e.what());
     return 1;

@@ -34,6 +34,7 @@ class byte_layout {
   // Placed at pos.
   byte_layout& u16_at(std::size_t pos, std::uint32_t v) { return put(pos, v, 2, order_); }
   byte_layout& u32_at(std::size_t pos, std::uint32_t v) { return put(pos, v, 4, order_); }
+  byte_layout& be16_at(std::size_t pos, std::uint32_t v) { return put(pos, v, 2, order::big); }
   byte_layout& be32_at(std::size_t pos, std::uint32_t v) { return put(pos, v, 4, order::big); }
   byte_layout& text_at(std::size_t pos, std::string_view text) {
     reach(pos + text.size());

@@ -34,7 +34,8 @@ inline std::string psd_header(std::uint32_t rows, std::uint32_t columns) {
 }
 
 // Returns the header of a width x height TIFF of 8 or 16 bits whose Make, Model and
-// Software are the texts given (their NULs added here).
+// Software are the texts given (their NULs added here). The sides and the rows per strip
+// are SHORTs up to 65535 and LONGs beyond.
 inline std::string tiff_header(std::uint32_t width, std::uint32_t height, std::uint32_t bits,
                                std::string_view make, std::string_view model,
                                std::string_view software) {
@@ -71,8 +72,11 @@ inline std::string tiff_header(std::uint32_t width, std::uint32_t height, std::u
     at += 12;
   };
   constexpr std::uint32_t ascii = 2, short_type = 3, long_type = 4, rational = 5;
-  entry(256, long_type, 1, width);
-  entry(257, long_type, 1, height);
+  const auto size_type = [](std::uint32_t value) {
+    return value <= 65535 ? short_type : long_type;
+  };
+  entry(256, size_type(width), 1, width);
+  entry(257, size_type(height), 1, height);
   entry(258, short_type, 1, bits);
   entry(259, short_type, 1, 1);
   entry(262, short_type, 1, 1);
@@ -80,7 +84,7 @@ inline std::string tiff_header(std::uint32_t width, std::uint32_t height, std::u
   entry(272, ascii, model.size() + 1, model_value);
   entry(273, long_type, 1, 512);
   entry(277, short_type, 1, 1);
-  entry(278, long_type, 1, height);
+  entry(278, size_type(height), 1, height);
   entry(279, long_type, 1, width * height * (bits / 8));
   entry(282, rational, 1, 194);
   entry(283, rational, 1, 202);

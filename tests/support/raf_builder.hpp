@@ -1,8 +1,11 @@
 // Builds RAF files for tests, the fuzz corpus, the benchmark and the demonstration file:
-// the 32-byte header with the magic, the big-endian positions of the preview and of the
-// samples, a JPEG-like preview whose TIFF header lies 12 bytes in, a chain of directories
-// with Make, Model and any other entries, and raw samples in either byte order, laid out as
-// each camera's loader reads them (sample_layouts.hpp).
+// the header with the magic, the camera's model and the big-endian positions and lengths of
+// the preview and of the samples; a JPEG preview whose Exif segment holds a TIFF header (12
+// bytes into the preview) and a chain of directories with Make, Model and any other
+// entries, followed by an 8 x 8 grey image; and raw samples in either byte order, laid out as each
+// camera's loader reads them (sample_layouts.hpp). A file is well-formed for metadata readers
+// unless its fields say otherwise: a preview position, directory entries or a sample position of
+// the test's own, or an empty header model.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,8 @@ entry text_entry(std::uint16_t tag, std::string text);
 
 struct raf_file {
   order byte_order = order::little;  // of the TIFF data and of the samples
+  // The model text of the RAF header, at most 31 bytes of it; with_camera sets it.
+  std::string header_model;
   std::uint32_t preview_position = 160;
   // The directories of the chain, each linked to the next; the last one ends it.
   std::vector<std::vector<entry>> directories;

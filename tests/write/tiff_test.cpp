@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bytes.hpp"
@@ -42,8 +43,8 @@ TEST(TiffWriterTest, DirectoryEntriesAndValuesStandWhereTheyBelong) {
     std::uint32_t tag, type, count, value;
   };
   const Entry entries[] = {
-      {256, 4, 1, 3},
-      {257, 4, 1, 2},
+      {256, 3, 1, 3 << 16},
+      {257, 3, 1, 2 << 16},
       {258, 3, 1, 16 << 16},
       {259, 3, 1, 1 << 16},
       {262, 3, 1, 1 << 16},
@@ -51,7 +52,7 @@ TEST(TiffWriterTest, DirectoryEntriesAndValuesStandWhereTheyBelong) {
       {272, 2, 14, 220},
       {273, 4, 1, 512},
       {277, 3, 1, 1 << 16},
-      {278, 4, 1, 2},
+      {278, 3, 1, 2 << 16},
       {279, 4, 1, 12},
       {282, 5, 1, 194},
       {283, 5, 1, 202},
@@ -77,20 +78,26 @@ TEST(TiffWriterTest, DirectoryEntriesAndValuesStandWhereTheyBelong) {
 }
 
 // Texts of up to 4 bytes with their NUL stand in the entry; longer ones behind the
-// directory at even offsets. Make and Model go as the file holds them, bytes beyond ASCII
-// and all.
+// directory at even offsets. TIFF's ASCII is 7-bit: every byte of Make and Model outside
+// 0x20 to 0x7E becomes one '?', so a UTF-8 letter of two bytes becomes two.
 TEST(TiffWriterTest, TextsStandInTheirEntryOrBehindTheDirectory) {
   struct Case {
     const char* make;
     const char* model;
+    const char* tiff_make;
+    const char* tiff_model;
   };
   const std::string longest(63, 'M');
+  const std::string longest_high(63, '\xFF');
+  const std::string longest_marks(63, '?');
   const Case cases[] = {
-      {"", ""},
-      {"ABC", "ABCD"},
-      {"ABCDE", "AB"},
-      {"\xC3\xA9t\x01", "caf\xC3\xA9?\x7F"},
-      {longest.c_str(), longest.c_str()},
+      {"", "", "", ""},
+      {"ABC", "ABCD", "ABC", "ABCD"},
+      {"ABCDE", "AB", "ABCDE", "AB"},
+      {" ~", "a\x1F\x20", " ~", "a? "},
+      {"\xC3\xA9t\x01", "caf\xC3\xA9?\x7F", "??t?", "caf????"},
+      {"\x1B[2J", "\t\n\x80\x9F", "?[2J", "????"},
+      {longest.c_str(), longest_high.c_str(), longest.c_str(), longest_marks.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "make \"" << c.make << "\", model \"" << c.model << "\"");
@@ -102,9 +109,52 @@ TEST(TiffWriterTest, TextsStandInTheirEntryOrBehindTheDirectory) {
       const std::uint32_t bits = d.bits;
       auto st = camera_raster(2, 1, {0, 65535}, c.make, c.model);
       const std::string bytes = written_bytes(d.writer, st);
-      EXPECT_EQ(bytes.substr(0, 512), fixtures::tiff_header(2, 1, bits, c.make, c.model, software));
+      EXPECT_EQ(bytes.substr(0, 512),
+                fixtures::tiff_header(2, 1, bits, c.tiff_make, c.tiff_model, software));
       EXPECT_EQ(bytes.size(), 512u + 2u * bits / 8u);
     }
+  }
+}
+
+// ImageWidth, ImageLength and RowsPerStrip are SHORTs up to 65535 and LONGs beyond; a SHORT
+// stands in the first two bytes of its field, where a reader that reads two bytes whatever
+// the type finds it.
+TEST(TiffWriterTest, SidesAreShortUpTo65535AndLongBeyond) {
+  struct Case {
+    std::uint32_t width, height;
+    std::uint32_t width_type, height_type;
+  };
+  constexpr std::uint32_t short_type = 3, long_type = 4;
+  const Case cases[] = {
+      {1, 1, short_type, short_type},    {65535, 1, short_type, short_type},
+      {65536, 1, long_type, short_type}, {1, 65535, short_type, short_type},
+      {1, 65536, short_type, long_type}, {70000, 2, long_type, short_type},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const std::vector<std::uint16_t> samples(std::size_t{c.width} * c.height, 0x1234);
+    auto st = camera_raster(static_cast<int>(c.width), static_cast<int>(c.height), samples,
+                            "FUJIFILM", "FinePix S3Pro");
+    const std::string bytes = written_bytes(write_tiff16, st);
+    ASSERT_EQ(bytes.size(), 512u + 2u * samples.size());
+    const auto value_of = [&](std::size_t at, std::uint32_t type) {
+      return type == short_type ? be16_in(bytes, at + 8) : be32_in(bytes, at + 8);
+    };
+    // ImageWidth and ImageLength are the first two entries, RowsPerStrip the tenth.
+    for (const auto& [at, tag, type, value] : {std::tuple{10u, 256u, c.width_type, c.width},
+                                               std::tuple{22u, 257u, c.height_type, c.height},
+                                               std::tuple{118u, 278u, c.height_type, c.height}}) {
+      SCOPED_TRACE(testing::Message() << "tag " << tag);
+      EXPECT_EQ(be16_in(bytes, at), tag);
+      EXPECT_EQ(be16_in(bytes, at + 2), type);
+      EXPECT_EQ(be32_in(bytes, at + 4), 1u);
+      EXPECT_EQ(value_of(at, type), value);
+      if (type == short_type) {
+        EXPECT_EQ(be16_in(bytes, at + 10), 0u) << "the unused half";
+      }
+    }
+    EXPECT_EQ(bytes.substr(0, 512),
+              fixtures::tiff_header(c.width, c.height, 16, "FUJIFILM", "FinePix S3Pro", software));
   }
 }
 
