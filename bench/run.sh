@@ -2,9 +2,10 @@
 # Builds tesmor and the benchmark programs (the bench preset), writes full-size inputs once, then
 # times tesmor against the I/O floor, in turn, for every layout, byte order and writer: one
 # file per run, then a batch of many files in one run; then a batch with -j 1, 2, 3 and 0,
-# a batch on tmpfs against the same on disk, a batch of tiny files, -i over many files and
-# the costs of memory. Prints tables of medians with their quartiles, ratios of paired runs
-# (the timer alternates which command of a round runs first) and peak memory.
+# a batch on tmpfs against the same on disk, a batch of tiny files, -i over many files, the
+# costs of memory and the library's read and encoding against the program's load and write.
+# Prints tables of medians with their quartiles, ratios of paired runs (the timer alternates
+# which command of a round runs first) and peak memory.
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
@@ -434,6 +435,15 @@ if [ -z "${ONLY:-}" ]; then
     previous_count=$files
     previous_t=$t
   done
+fi
+# The library against the program in one process: a read against the load, an encoding into
+# memory against the write to a file (bench/api_costs.cpp).
+if [ -z "${ONLY:-}" ]; then
+  echo
+  echo "the library against the program, in paired rounds: median [quartiles] of $runs rounds"
+  echo
+  "$build/bench/tesmor_bench_api" --rounds "$runs" "$data" \
+    "$data"/{s2pro-le,s3pro-be,s3pro-2x-le,s5000-be,s7000-le,f700-be}.raf
 fi
 echo
 echo "bench/run.sh took $((SECONDS - started)) s"

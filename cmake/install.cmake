@@ -77,7 +77,7 @@ if(WIN32)
   return()
 endif()
 
-install(TARGETS tesmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tesmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
 # Debian installs manual pages compressed; gzip -n leaves the time stamp out, so that the
 # same page always gives the same package.
@@ -104,21 +104,87 @@ if(TESMOR_GZIP)
     COMMENT "Compressing the changelog"
     VERBATIM)
   add_custom_target(tesmor_man_page ALL DEPENDS ${tesmor_man_gz} ${tesmor_changelog_gz})
-  install(FILES ${tesmor_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(tesmor_changelog ${tesmor_changelog_gz})
   # So that installing after building the program alone finds the page too.
   add_dependencies(tesmor tesmor_man_page)
-  install(FILES ${tesmor_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${tesmor_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 else()
-  install(FILES ${tesmor_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${tesmor_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+  set(tesmor_changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 endif()
-# The licence in Debian's machine-readable form.
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Each package's folder of documents holds the changelog and the licence in Debian's
+# machine-readable form: tesmor, libtesmor1 and libtesmor-dev.
+foreach(component_package IN ITEMS "program;tesmor" "library;libtesmor1"
+                                   "development;libtesmor-dev")
+  list(GET component_package 0 component)
+  list(GET component_package 1 package)
+  install(FILES ${tesmor_changelog} ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+if(TARGET tesmor_shared)  # not in the fuzz build
+  # The library: libtesmor.so.1 (the package libtesmor1); the header, the archive, the link
+  # libtesmor.so, tesmor.pc and the CMake package tesmor::tesmor (libtesmor-dev). Debian's
+  # shared libraries are not executable.
+  install(TARGETS tesmor_shared EXPORT tesmor_targets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_SKIP
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  install(TARGETS tesmor_shared EXPORT tesmor_targets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development NAMELINK_ONLY)
+  install(TARGETS tesmor_static EXPORT tesmor_targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/tesmor/tesmor.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesmor COMPONENT development)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/tesmor.pc.in ${PROJECT_BINARY_DIR}/tesmor.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/tesmor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+          COMPONENT development)
+  # find_package(tesmor) gives tesmor::tesmor, the shared library, and tesmor::tesmor_static.
+  set_target_properties(tesmor_shared PROPERTIES EXPORT_NAME tesmor)
+  set_target_properties(tesmor_static PROPERTIES EXPORT_NAME tesmor_static)
+  set(tesmor_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesmor)
+  install(EXPORT tesmor_targets NAMESPACE tesmor:: FILE tesmorTargets.cmake
+          DESTINATION ${tesmor_cmake_dir} COMPONENT development)
+  include(CMakePackageConfigHelpers)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/tesmorConfig.cmake.in
+                                ${PROJECT_BINARY_DIR}/tesmorConfig.cmake
+                                INSTALL_DESTINATION ${tesmor_cmake_dir})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/tesmorConfigVersion.cmake
+                                   COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/tesmorConfig.cmake
+                ${PROJECT_BINARY_DIR}/tesmorConfigVersion.cmake
+          DESTINATION ${tesmor_cmake_dir} COMPONENT development)
+endif()
 
 set(TESMOR_MAINTAINER "Tesmor developers <tesmor@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program library development)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tesmor)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libtesmor1)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtesmor-dev)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+# The library's package tells dpkg-shlibdeps what a program linked with it depends on, and
+# runs ldconfig once installed or removed.
+# through its trigger (cmake/deb_triggers.cmake takes out the scripts that CPack adds).
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/triggers)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_triggers.cmake)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libtesmor1 (= ${PROJECT_VERSION})")
+set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
+    "libtesmor reads raw files (the RAF container) of eight FUJIFILM FinePix
+cameras into their green channel, and encodes it as the tesmor program
+writes it: an 8-bit or 16-bit PGM, a 16-bit greyscale Photoshop document, or
+an 8-bit or 16-bit TIFF, byte for byte. This package holds the shared
+library.")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "libtesmor reads raw files (the RAF container) of eight FUJIFILM FinePix
+cameras into their green channel, and encodes it as the tesmor program
+writes it, byte for byte. This package holds the C header, the static
+library, the pkg-config file and the CMake package.")
 set(CPACK_PACKAGE_NAME tesmor)
 set(CPACK_PACKAGE_VENDOR "Tesmor developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -21,7 +21,8 @@ endif()
 # Links target statically where that is wanted and possible. The sanitizer runtimes and
 # libFuzzer link dynamically.
 function(tesmor_link_static target)
-  if(TESMOR_STATIC AND NOT APPLE AND NOT TESMOR_SANITIZE AND NOT TESMOR_FUZZ)
+  if(TESMOR_STATIC AND NOT APPLE AND NOT TESMOR_SANITIZE AND NOT TESMOR_THREAD_SANITIZE
+     AND NOT TESMOR_FUZZ)
     target_link_options(${target} PRIVATE -static)
   endif()
 endfunction()

@@ -16,7 +16,8 @@ cmake --preset tidy >/dev/null
 database=build-tidy/compile_commands.json
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" | sort -u >"$work/files"
+# The C++ sources: the library's tests in C are held to -Wall -Wextra -pedantic -Werror.
+sed -n 's/^ *"file": "\(.*\.cpp\)",\{0,1\}$/\1/p' "$database" | sort -u >"$work/files"
 
 # A tracked source that the database lacks would go unchecked without a word. The sources of
 # other platforms (*_windows.cpp, and *_portable.cpp where Linux has its own) are compiled

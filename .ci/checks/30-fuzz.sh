@@ -39,3 +39,21 @@ if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
   ls -l "$work/artifacts" >&2
   exit 1
 fi
+
+# The library's target from the same seeds, for a third of the time.
+api_seconds=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
+echo "-- fuzzing the library's API for ${api_seconds}s with $workers workers"
+mkdir -p "$work/api-artifacts"
+status=0
+"$fuzz_build/fuzz/tesmor_fuzz_api" "$work/corpus" \
+  -fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+  -max_total_time="$api_seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 \
+  -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/api-artifacts/" \
+  >"$work/api-log" 2>&1 || status=$?
+grep -E '^#[0-9]+: cov' "$work/api-log" | tail -1 || true
+if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/api-artifacts")" ]; then
+  tail -n 60 "$work/api-log"
+  echo "fuzzing the API failed (status $status); inputs in $work/api-artifacts:" >&2
+  ls -l "$work/api-artifacts" >&2
+  exit 1
+fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from clean with the package workflow preset (build-package/),
 # installs it with dpkg, runs the installed program on the demonstration file and shows its
-# manual page with man -l, and lets lintian check it; then removes the package again. Also
+# manual page with man -l, and lets lintian check it; then removes the package again. The
+# same for the library's packages: its dynamic symbols are the header's functions, and the
+# example of docs/library.md builds against them and prints what the page says. Also
 # checks that cmake --install lays out the same files. The program of the default preset's build (build/, built here
 # when it is not there yet) gives the reference output.
 set -euo pipefail
@@ -15,12 +17,12 @@ fi
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
 # out with file(1); man-db brings man and groff; the default preset, which builds the
 # reference program, has the tests on and so needs GoogleTest to configure.
-ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian libgtest-dev git
+ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian libgtest-dev git gcc pkg-config
 
 work=$(mktemp -d)
 installed=no
 cleanup() {
-  if [ "$installed" = yes ]; then dpkg -r tesmor >/dev/null || true; fi
+  if [ "$installed" = yes ]; then dpkg -r libtesmor-dev libtesmor1 tesmor >/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,7 +31,13 @@ echo "-- package build"
 cmake --workflow --preset package --fresh >/dev/null
 build=build-package
 deb=$(echo "$build"/tesmor_*.deb)
-[ -f "$deb" ] || { echo "no package was built"; exit 1; }
+library_deb=$(echo "$build"/libtesmor1_*.deb)
+dev_deb=$(echo "$build"/libtesmor-dev_*.deb)
+for package in "$deb" "$library_deb" "$dev_deb"; do
+  [ -f "$package" ] || { echo "no package $package was built"; exit 1; }
+done
+dpkg-deb --field "$library_deb" Package Version Section Depends
+dpkg-deb --field "$dev_deb" Package Version Section Depends
 dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/bin/tesmor'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/share/man/man1/tesmor.1.gz'
@@ -62,8 +70,25 @@ if ! git ls-tree -r --name-only HEAD | sort | diff - "$work/source.files" >"$wor
 fi
 echo "$(wc -l <"$work/source.files") tracked files in $(basename "$tarball")"
 
+echo "-- the library's symbols"
+# The shared library names itself with the major version and shows the functions of the
+# header, no more and no fewer.
+library=$(echo "$build"/src/lib/libtesmor.so.[0-9]*.*)
+readelf -d "$library" | grep -F 'SONAME' | grep -qF "[libtesmor.so.${version%%.*}]" ||
+  { echo "$library has no SONAME libtesmor.so.${version%%.*}"; exit 1; }
+nm -D --defined-only "$library" | awk '$2 == "T" {sub(/@.*/, "", $3); print $3}' | sort >"$work/exported"
+sed -n 's/^TESMOR_API .*[ *]\(tesmor_[a-z_0-9]*\)(.*/\1/p' include/tesmor/tesmor.h | sort >"$work/declared"
+if ! diff "$work/declared" "$work/exported" >"$work/symbols.diff" ||
+   nm -D --defined-only "$library" | awk '$2 != "T" && $2 != "A"' | grep -q .; then
+  echo "the library's dynamic symbols are not the header's functions (< declared, > exported):"
+  cat "$work/symbols.diff"
+  nm -D --defined-only "$library" | awk '$2 != "T" && $2 != "A"'
+  exit 1
+fi
+echo "$(wc -l <"$work/exported") functions exported, those of tesmor.h"
+
 echo "-- lintian"
-lintian --allow-root --fail-on error,warning "$deb"
+lintian --allow-root --fail-on error,warning "$deb" "$library_deb" "$dev_deb"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ]
 # A dynamically linked program must name the libraries it needs; a static one needs none.
 if readelf -d "$build/tesmor" | grep -q NEEDED; then
@@ -77,16 +102,23 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/tesmor"
 test -f "$work/prefix/share/man/man1/tesmor.1.gz"
 test -f "$work/prefix/share/doc/tesmor/copyright"
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+for file in include/tesmor/tesmor.h "$libdir/libtesmor.a" "$libdir/libtesmor.so" \
+  "$libdir/libtesmor.so.${version%%.*}" "$libdir/pkgconfig/tesmor.pc" \
+  "$libdir/cmake/tesmor/tesmorConfig.cmake"; do
+  test -e "$work/prefix/$file" || { echo "cmake --install left out $file"; exit 1; }
+done
 
 echo "-- dpkg -i"
 if dpkg -s tesmor >/dev/null 2>&1; then
   echo "a tesmor package is installed already; not touching it"
   exit 1
 fi
-dpkg -i "$deb" >/dev/null
+dpkg -i "$deb" "$library_deb" "$dev_deb" >/dev/null
 installed=yes
 dpkg -s tesmor | grep -E '^(Status|Version):'
 [ "$(dpkg -S /usr/bin/tesmor)" = "tesmor: /usr/bin/tesmor" ]
+[ "$(dpkg -S /usr/include/tesmor/tesmor.h)" = "libtesmor-dev: /usr/include/tesmor/tesmor.h" ]
 
 echo "-- installed tesmor on the demonstration file"
 cp data/demo.raf "$work/demo.raf"
@@ -104,6 +136,45 @@ build/tesmor -c "$work/demo.raf" | cmp - "$work/demo.pgm"
 status=0
 /usr/bin/tesmor 2>/dev/null || status=$?
 [ "$status" = 1 ]
+
+echo "-- the library's example against the installed packages"
+# docs/library.md's example, built once with pkg-config and once with find_package, each
+# linked with the shared library and with the archive, prints what the page says it prints
+# and writes the program's bytes.
+mkdir -p "$work/example"
+awk '/^<!-- example: green.c -->$/ {getline; on = 1; next} on && /^```$/ {exit} on' \
+  docs/library.md >"$work/example/green.c"
+awk '/^<!-- output -->$/ {getline; on = 1; next} on && /^```$/ {exit} on' \
+  docs/library.md >"$work/example/expected.txt"
+[ -s "$work/example/green.c" ] && [ -s "$work/example/expected.txt" ]
+cc -std=c11 -Wall -Wextra -pedantic -Werror "$work/example/green.c" \
+  $(pkg-config --cflags --libs tesmor) -o "$work/example/green-pkg-config"
+cc -std=c11 -Wall -Wextra -pedantic -Werror -static "$work/example/green.c" \
+  $(pkg-config --cflags --static --libs tesmor) -o "$work/example/green-pkg-config-static"
+cat >"$work/example/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(green LANGUAGES C)
+find_package(tesmor 1 REQUIRED)
+add_executable(green green.c)
+target_link_libraries(green PRIVATE tesmor::tesmor)
+add_executable(green-static green.c)
+target_link_libraries(green-static PRIVATE tesmor::tesmor_static)
+CMAKE
+cmake -S "$work/example" -B "$work/example/build" >/dev/null
+cmake --build "$work/example/build" >/dev/null
+readelf -d "$work/example/build/green" | grep -qF "[libtesmor.so.${version%%.*}]"
+if readelf -d "$work/example/build/green-static" | grep -qF libtesmor; then
+  echo "the example linked with tesmor::tesmor_static needs the shared library"
+  exit 1
+fi
+for example in green-pkg-config green-pkg-config-static build/green build/green-static; do
+  rm -f "$work/demo.pgm"
+  (cd "$work" && "$work/example/$example" demo.raf demo.pgm >"$work/example/got.txt")
+  diff "$work/example/expected.txt" "$work/example/got.txt" ||
+    { echo "$example printed other lines than docs/library.md"; exit 1; }
+  /usr/bin/tesmor -c "$work/demo.raf" | cmp - "$work/demo.pgm"
+done
+echo "the example printed docs/library.md's lines, built with pkg-config and with find_package"
 
 echo "-- man -l"
 page=/usr/share/man/man1/tesmor.1.gz

@@ -15,6 +15,10 @@
 # Windows is also checked as its users get it: the zip of the windows-package preset,
 # unpacked and run from its folder through cmd, and built once more elsewhere to give the
 # same bytes (tests/platform/windows_zip.sh).
+# The library's tests in C (tests/lib), built for each platform against its archive, run
+# there through its launcher on the cases that this build writes, with this build's program's
+# outputs as what the library must give (its memory group only where a limit of the address
+# space reaches the program: not on Windows, nor under qemu-user).
 # Each platform's part is timed; the run fails when any part of any platform fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -65,6 +69,10 @@ rm -rf "$cases"
 "$host/fuzz/tesmor_fuzz_corpus" "$cases/corpus" >/dev/null
 "$host/tests/platform/tesmor_platform_cases" "$cases"
 tests/platform/compare.sh run "$cases" "$work/results/reference" "$host/tesmor"
+api_cases=$work/api-cases
+rm -rf "$api_cases"
+"$host/tests/lib/tesmor_api_cases" "$api_cases"
+cmake -DTESMOR="$host/tesmor" -DCASES="$api_cases" -P tests/lib/api_outputs.cmake
 echo "   $(seconds_since "$start")s"
 
 # Makes the launcher of a platform and prints TESMOR_LAUNCHER's value for it.
@@ -149,6 +157,30 @@ for platform in $platforms; do
   skipped=$(not_passed | grep -cF '(Skipped)' || true)
   tested=$(seconds_since "$tests_start")
 
+  api_start=$(date +%s)
+  api_status=ok
+  api_tests=$build/tests/lib/tesmor_api_tests_static
+  api_groups="cameras errors threads memory"
+  case $platform in
+    windows-x86_64)
+      api_tests=$api_tests.exe
+      api_groups="cameras errors threads"  # no address-space limit to set on Windows
+      ;;
+    # qemu-user holds the whole address space of its guest from the start: a limit of the
+    # process bounds nothing that the guest allocates.
+    linux-s390x | linux-aarch64) api_groups="cameras errors threads" ;;
+  esac
+  for group in $api_groups; do
+    # shellcheck disable=SC2086  # the launcher is a list of words
+    if ! $launcher "$api_tests" "$api_cases" "$group" >"$work/$platform-api-$group.log" 2>&1; then
+      api_status=FAILED
+      result=FAILED
+      echo "   the library's $group tests failed:"
+      head -n 10 "$work/$platform-api-$group.log"
+    fi
+  done
+  api_time=$(seconds_since "$api_start")
+
   compare_start=$(date +%s)
   compare_status=ok
   if [ "$platform" = windows-x86_64 ]; then start_wine "$binary"; fi
@@ -185,7 +217,7 @@ for platform in $platforms; do
   fi
 
   [ "$result" = ok ] || failed=1
-  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; $compared, $compare_status, ${compare_time}s$zipped)")
+  summary+=("$platform: $result in $(seconds_since "$start")s (build ${built}s; end-to-end tests $tests_status, ${skipped} skipped, ${tested}s; library tests $api_status, ${api_time}s; $compared, $compare_status, ${compare_time}s$zipped)")
 done
 
 echo "-- platforms"

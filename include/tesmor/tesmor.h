@@ -31,7 +31,7 @@ extern "C" {
 #else
 #define TESMOR_API __declspec(dllimport)
 #endif
-#elif defined(__GNUC__)
+#elif defined(__GNUC__) && !defined(_WIN32)
 #define TESMOR_API __attribute__((visibility("default")))
 #else
 #define TESMOR_API
