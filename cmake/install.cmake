@@ -114,8 +114,11 @@ else()
 endif()
 # Each package's folder of documents holds the changelog and the licence in Debian's
 # machine-readable form: tesmor, libtesmor1 and libtesmor-dev.
-foreach(component_package IN ITEMS "program;tesmor" "library;libtesmor1"
-                                   "development;libtesmor-dev")
+set(tesmor_component_packages "program;tesmor" "library;libtesmor1" "development;libtesmor-dev")
+if(TARGET _tesmor)
+  list(APPEND tesmor_component_packages "python;python3-tesmor")
+endif()
+foreach(component_package IN LISTS tesmor_component_packages)
   list(GET component_package 0 component)
   list(GET component_package 1 package)
   install(FILES ${tesmor_changelog} ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
@@ -161,6 +164,23 @@ set(TESMOR_MAINTAINER "Tesmor developers <tesmor@example.org>"
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program library development)
+if(TARGET _tesmor)
+  # The Python module (python/), for the system's Python of the build.
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tesmor)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(tesmor_python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+  math(EXPR tesmor_python_next "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${tesmor_python_version}~), python3 (<< ${Python3_VERSION_MAJOR}.${tesmor_python_next}), python3-numpy")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+      "import tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix
+cameras into their green channel as a NumPy array, exactly the samples of
+the tesmor program's 16-bit PGM, and encodes it as the program writes it:
+an 8-bit or 16-bit PGM, a 16-bit greyscale Photoshop document, or an 8-bit
+or 16-bit TIFF, byte for byte. Images and errors pickle, so that Dask or
+another engine converts an archive over many processes or machines.")
+endif()
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tesmor)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libtesmor1)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtesmor-dev)
