@@ -113,12 +113,13 @@ else()
   set(tesmor_changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 endif()
 # Each package's folder of documents holds the changelog and the licence in Debian's
-# machine-readable form: tesmor, libtesmor1 and libtesmor-dev.
-set(tesmor_component_packages "program;tesmor" "library;libtesmor1" "development;libtesmor-dev")
+# machine-readable form: tesmor, libtesmor1, libtesmor-dev and python3-tesmor.
+set(tesmor_component_packages program=tesmor library=libtesmor1 development=libtesmor-dev)
 if(TARGET _tesmor)
-  list(APPEND tesmor_component_packages "python;python3-tesmor")
+  list(APPEND tesmor_component_packages python=python3-tesmor)
 endif()
 foreach(component_package IN LISTS tesmor_component_packages)
+  string(REPLACE "=" ";" component_package ${component_package})
   list(GET component_package 0 component)
   list(GET component_package 1 package)
   install(FILES ${tesmor_changelog} ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
@@ -169,10 +170,11 @@ if(TARGET _tesmor)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tesmor)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-  set(tesmor_python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
-  math(EXPR tesmor_python_next "${Python3_VERSION_MINOR} + 1")
+  # An extension module is not a shared library that others link.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_GENERATE_SHLIBS OFF)
+  math(EXPR tesmor_python_next "${tesmor_python_minor} + 1")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
-      "python3 (>= ${tesmor_python_version}~), python3 (<< ${Python3_VERSION_MAJOR}.${tesmor_python_next}), python3-numpy")
+      "python3 (>= ${tesmor_python_major}.${tesmor_python_minor}~), python3 (<< ${tesmor_python_major}.${tesmor_python_next}), python3-numpy")
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION
       "import tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix
 cameras into their green channel as a NumPy array, exactly the samples of
