@@ -29,3 +29,17 @@ ci_install() {
 ci_build_packages=(cmake make g++)
 # What the Python module and its tests need, in the presets that build it.
 ci_python_packages=(pybind11-dev python3-dev python3-numpy python3-pytest python3-distributed)
+
+# skipped_tests BUILD_DIR: each test that CTest's last run in BUILD_DIR skipped, with the reason
+# it gave (the first line after GoogleTest's "Skipped"), from the log that CTest keeps of every
+# test's output: CTest's own summary names them only.
+skipped_tests() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /: Skipped$/ {
+         if ((getline reason) <= 0 || reason ~ /^\[  SKIPPED \]/) reason = "(no reason given)"
+         if (!(name in seen)) print "   skipped " name ": " reason
+         seen[name] = 1
+       }' "$log"
+}

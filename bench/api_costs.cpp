@@ -2,7 +2,7 @@
 // alternating from round to round): reading a file through tesmor_read_file against the
 // program's load of it (open, identify, raster, loader: the steps convert_file takes, with
 // fresh memory as a run of one file has), and encoding it into memory through tesmor_encode
-// against the program's write of it to a file of its own. Prints for each file and writer the
+// against the program's write of it to a new file of its own. Prints for each file and writer the
 // median time of each and the median ratio of the pairs with its quartiles.
 //
 //   tesmor_bench_api [--rounds N] OUTPUT-FOLDER FILE...
@@ -25,10 +25,17 @@ namespace {
 using namespace tesmor;
 using clock_type = std::chrono::steady_clock;
 
+std::string output_name;
+
+// Times one call; the output a write left is removed afterwards, untimed, so that every write
+// makes a new file as a run of one file into a fresh folder does (a write over an earlier
+// output also writes the file out to the disk before it takes the name).
 double seconds_of(void (*work)(const char*, int), const char* name, int format) {
   const auto start = clock_type::now();
   work(name, format);
-  return std::chrono::duration<double>(clock_type::now() - start).count();
+  const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  std::remove(output_name.c_str());
+  return seconds;
 }
 
 void check(bool holds, const char* what) {
@@ -56,7 +63,6 @@ void library_read(const char* name, int) {
 
 // The image that the writes take, read once.
 tesmor_image image;
-std::string output_name;
 
 void program_write(const char*, int format) {
   decoder_state st;
@@ -95,8 +101,8 @@ double quartile(std::vector<double> v, int q) {
 void pair(const char* what, const char* file, int format, void (*a)(const char*, int),
           void (*b)(const char*, int), int rounds) {
   std::vector<double> times_a, times_b, ratios;
-  a(file, format);  // the page cache and the allocator warm
-  b(file, format);
+  seconds_of(a, file, format);  // the page cache and the allocator warm
+  seconds_of(b, file, format);
   for (int round = 0; round < rounds; ++round) {
     double ta = 0;
     double tb = 0;

@@ -1,14 +1,15 @@
 // The I/O floor that the benchmark holds tesmor against: the least work any converter must
 // do with the same files. It reads the whole input through one reused buffer and writes as
-// many bytes as tesmor's output has, in aligned blocks of 256 KiB, into a file opened the way
-// tesmor opens its output.
+// many bytes as tesmor's output has, in aligned blocks of 256 KiB, the way tesmor writes its
+// output: into a new file beside the output's name, written out to the disk when that name is
+// taken, and then renamed over the name.
 //
 // With MEMORY it is the floor of a converter that holds its image in memory, as tesmor must:
 // it keeps that many bytes from file to file, taken as tesmor takes its raster (on huge pages
 // where the system offers them), copies half of every read into it, as a loader keeps one
 // sample in two, and copies the output out of it into the blocks it writes. When MEMORY holds
-// that image twice (a raster and a PSD buffer), the image is first copied into the second
-// half, as the PSD writer builds its document there, and the output is taken from the copy.
+// that image twice (a converter that builds its whole file beside the raster), the image is
+// first copied into the second half, and the output is taken from the copy.
 // What is left between tesmor and this floor is tesmor's own work on the samples.
 //
 //   tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]
@@ -17,15 +18,27 @@
 //                                        a batch in one process: the same for each pair of
 //                                        names, the memory taken once for the whole run
 //                                        (0: none)
+//   tesmor_io_floor -j JOBS MEMORY INPUT OUTPUT BYTES [INPUT OUTPUT BYTES]...
+//                                        a batch with JOBS workers, as tesmor -j JOBS: each
+//                                        takes the next file in turn, with its own buffer and
+//                                        MEMORY of its own, taken once; each output has its
+//                                        own size
 //   tesmor_io_floor -i FILE...           identify-like: open each file, read its first
 //                                        block, print a line on standard error
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "front/base/kept_buffer.hpp"
 
@@ -33,7 +46,12 @@ namespace {
 
 constexpr std::size_t buffer_size = 1 << 18;
 constexpr std::size_t header_block = 4096;
-alignas(4096) unsigned char buffer[buffer_size];
+
+// A worker's reused read and write buffer.
+struct alignas(4096) io_buffer {
+  unsigned char bytes[buffer_size];
+};
+io_buffer main_buffer;
 
 int fail(const char* what) {
   std::perror(what);
@@ -55,7 +73,7 @@ bool take(image_memory& image, std::size_t size) {
 }
 
 int copy_through(const char* input, const char* output, unsigned long long bytes,
-                 const image_memory& image) {
+                 const image_memory& image, unsigned char* buffer = main_buffer.bytes) {
   const int in = open(input, O_RDONLY);
   if (in < 0) return fail(input);
   std::size_t held = 0;
@@ -70,7 +88,12 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
     std::memcpy(image.data + held, image.data, held);
     source = image.data + held;
   }
-  const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // A new file under a name of its own, as tesmor writes its temporary output; one that a
+  // killed run left behind is removed first.
+  const std::string temporary = std::string(output) + ".floor-part";
+  int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0 && errno == EEXIST && unlink(temporary.c_str()) == 0)
+    out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (out < 0) return fail(output);
   std::size_t taken = 0;
   while (bytes > 0) {
@@ -81,7 +104,12 @@ int copy_through(const char* input, const char* output, unsigned long long bytes
     if (write(out, buffer, n) != static_cast<ssize_t>(n)) return fail(output);
     bytes -= n;
   }
-  return close(out) == 0 ? 0 : fail(output);
+  // Over a name that something has, the data goes to the disk first, as tesmor's does, so
+  // that a crash leaves the name the earlier file or this one, whole.
+  struct stat info;
+  if ((lstat(output, &info) == 0 || errno != ENOENT) && fdatasync(out) != 0) return fail(output);
+  if (close(out) != 0) return fail(output);
+  return std::rename(temporary.c_str(), output) == 0 ? 0 : fail(output);
 }
 
 int convert_like(const char* input, const char* output, unsigned long long bytes,
@@ -100,11 +128,33 @@ int batch_like(unsigned long long bytes, std::size_t memory, int count, char** n
   return status;
 }
 
+int jobs_like(int jobs, std::size_t memory, int count, char** names) {
+  std::atomic<int> next{0};
+  std::atomic<int> status{0};
+  const auto work = [&] {
+    image_memory image;
+    if (!take(image, memory)) {
+      status |= fail("memory");
+      return;
+    }
+    const auto buffer = std::make_unique<io_buffer>();
+    for (int i; (i = 3 * next++) + 2 < count;) {
+      status |= copy_through(names[i], names[i + 1], std::strtoull(names[i + 2], nullptr, 10),
+                             image, buffer->bytes);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  return status;
+}
+
 int identify_like(int count, char** names) {
   for (int i = 0; i < count; ++i) {
     const int in = open(names[i], O_RDONLY);
     if (in < 0) return fail(names[i]);
-    const ssize_t got = read(in, buffer, header_block);
+    const ssize_t got = read(in, main_buffer.bytes, header_block);
     close(in);
     std::fprintf(stderr, "%s is a FUJIFILM file of %zd bytes.\n", names[i], got);
   }
@@ -115,6 +165,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: tesmor_io_floor INPUT OUTPUT BYTES [MEMORY]\n"
                "       tesmor_io_floor -b BYTES MEMORY INPUT OUTPUT [INPUT OUTPUT]...\n"
+               "       tesmor_io_floor -j JOBS MEMORY INPUT OUTPUT BYTES [INPUT OUTPUT BYTES]...\n"
                "       tesmor_io_floor -i FILE...\n");
   return 2;
 }
@@ -127,6 +178,11 @@ int main(int argc, char** argv) {
     if (argc < 6 || (argc - 4) % 2 != 0) return usage();
     return batch_like(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
                       argc - 4, argv + 4);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "-j") == 0) {
+    const int jobs = argc >= 4 ? std::atoi(argv[2]) : 0;
+    if (argc < 7 || (argc - 4) % 3 != 0 || jobs < 1) return usage();
+    return jobs_like(jobs, std::strtoull(argv[3], nullptr, 10), argc - 4, argv + 4);
   }
   if (argc != 4 && argc != 5) return usage();
   const std::size_t memory = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;

@@ -79,8 +79,7 @@ void write_input(const std::filesystem::path& path, const input& in, order o) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--writers") {
     for (const tesmor::writer_option& row : tesmor::writer_options) {
-      std::printf("%s\t%s\t%d\n", writer_name(row).c_str(), row.extension,
-                  row.holds_whole_file ? 1 : 0);
+      std::printf("%s\t%s\n", writer_name(row).c_str(), row.extension);
     }
     return 0;
   }

@@ -9,12 +9,10 @@
 #
 # The floor reads the whole input through one reused buffer and writes as many bytes as
 # tesmor's output has. A second floor, floor+raster, also holds as much memory as tesmor must
-# (the raster, and for a writer that builds its whole file in memory, such as -3, that buffer
-# too), taken as tesmor takes it, and passes the data through it: half of every read is
-# copied in (and for such a writer on into the second buffer), and the
-# output is copied out. Holding the image costs any converter the kernel's price for fresh
-# pages and the memory traffic of a raster larger than the caches; the second ratio shows what
-# tesmor's own work adds. In a batch both floors do every file in one process, the second
+# (the raster), taken as tesmor takes it, and passes the data through it: half of every read
+# is copied in, and the output is copied out. Holding the image costs any converter the
+# kernel's price for fresh pages and the memory traffic of a raster larger than the caches;
+# the second ratio shows what tesmor's own work adds. In a batch both floors do every file in one process, the second
 # keeping its memory for the whole run, as tesmor keeps its buffers from file to file.
 #
 # Each ratio is the median over rounds of tesmor's time over the floor's in the same round,
@@ -25,8 +23,10 @@
 #   BATCH_RUNS=11 BATCH_WARMUP=1    the same for the batch rows
 #   BATCH_FILES=24                  files in each batch; BATCH_FILES=0 leaves the batch out
 #   TINY_FILES=1500                 one-row files in the batch of tiny files; 0 leaves it out
-#   JOBS_FILES=48 JOBS_CORES=0-2    files of the -j table and the cores it is pinned to
-#                                   (taskset); JOBS_FILES=0 leaves it out
+#   JOBS_FILES=48 JOBS_CORES=0-2    files of the -j tables and the cores they are pinned to
+#                                   (taskset); JOBS_FILES=0 leaves them out
+#   FLOOR_JOBS=3                    -j of the batch timed against the floor with as many
+#                                   workers
 #   ONLY=f700 bench/run.sh          only the inputs whose names match, and no -i table
 #   WRITERS="-2 -4" bench/run.sh    only these writers (default: every row of writer_options,
 #                                   as tesmor_bench_inputs --writers prints them)
@@ -56,13 +56,12 @@ versus=${VERSUS:-}
   cmake --build --preset bench -j"$(nproc)" >/dev/null
 )
 
-# Every writer: the words that choose it, its extension and whether it holds its whole file.
-declare -A extension_of whole_file_of
+# Every writer: the words that choose it and its extension.
+declare -A extension_of
 writers=()
-while IFS=$'\t' read -r words extension whole; do
+while IFS=$'\t' read -r words extension; do
   writers+=("$words")
   extension_of[$words]=$extension
-  whole_file_of[$words]=$whole
 done < <("$build/bench/tesmor_bench_inputs" --writers)
 if [ -n "${WRITERS:-}" ]; then read -r -a writers <<<"$WRITERS"; fi
 # A writer's words go unquoted onto a command line (shellcheck SC2086): they are split there.
@@ -140,10 +139,6 @@ sizes() {
   ext=${extension_of[$writer]#.}
   limit_kib=$((raster_kib + 2048))
   memory=$((width * height * 2))
-  if [ "${whole_file_of[$writer]}" = 1 ]; then
-    limit_kib=$((2 * raster_kib + 2048))
-    memory=$((2 * memory))
-  fi
 }
 
 echo "tesmor against the I/O floor, one file per run: median [quartiles] of $runs rounds," \
@@ -308,7 +303,7 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; the
       'BEGIN { printf "%.2f [%.2f-%.2f]", 1 / m, 1 / q3, 1 / q1 }'
   }
   for writer in "${writers[@]}"; do
-    # Each worker holds at most the largest raster and 2 MiB, and for -3 a PSD buffer too.
+    # Each worker holds at most the largest raster and 2 MiB.
     sizes "$writer" 1 "$largest"
     per_worker=$limit_kib
     for outputs in fresh replaced; do
@@ -330,6 +325,50 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; the
       find "$data/jobs" -type f ! -name '*.raf' -delete
     done
   done
+fi
+
+# The mixed batch of the -j table with -j FLOOR_JOBS against the floor with as many workers,
+# each writing outputs of the sizes tesmor's have (from the single-file rows), pinned to the
+# same cores; once into fresh outputs, once replacing the last run's.
+if [[ -z ${ONLY:-} && $jobs_files -gt 0 ]] && command -v taskset >/dev/null; then
+  mixed_batch "$data" "$data/jobs" "$jobs_files"
+  floor_jobs=${FLOOR_JOBS:-3}
+  echo
+  echo "$jobs_files full-size files in one run with -j $floor_jobs on $jobs_cores against the" \
+    "floor with $floor_jobs workers: median [quartiles] of $batch_runs rounds, wall time in ms"
+  echo
+  printf '| %-6s | %-8s | %-23s | %-23s | %-18s | %-23s | %-18s | %8s |\n' writer outputs \
+    "tesmor ms" "floor ms" ratio "floor+raster ms" ratio "peak MiB"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' -------- ---------- ------------------------- \
+    ------------------------- -------------------- ------------------------- \
+    -------------------- ----------
+  jobs_worst=0
+  for writer in "${writers[@]}"; do
+    sizes "$writer" 1 "$largest"
+    triples=()
+    for name in "${names[@]}"; do
+      kind=$(basename "$name" | sed 's/-[0-9]*\.raf$//')
+      triples+=("$name" "${name%.raf}.floor" "${bytes_of[${kind%-*}${kind##*-}$writer]}")
+    done
+    for outputs in fresh replaced; do
+      fresh=()
+      [ "$outputs" = replaced ] || fresh=(--fresh "$data/jobs")
+      read -r -a R < <(taskset -c "$jobs_cores" "$pair" "${fresh[@]}" "$batch_runs" \
+        "$batch_warmup" "$tesmor" $writer -j "$floor_jobs" "${names[@]}" -- \
+        "$floor" -j "$floor_jobs" 0 "${triples[@]}" -- \
+        "$floor" -j "$floor_jobs" "$memory" "${triples[@]}")
+      count=3
+      [ "$(failures)" = 0 ] || echo "warning: $(failures) failed runs with -j against the floor" >&2
+      jobs_worst=$(larger "$(ratio_median 1)" "$jobs_worst")
+      printf '| %-6s | %-8s | %-23s | %-23s | %-18s | %-23s | %-18s | %8s |\n' "$writer" \
+        "$outputs" "$(time_of 0)" "$(time_of 1)" "$(ratio_of 1)" "$(time_of 2)" "$(ratio_of 2)" \
+        "$(mib "$(peak_of 0)")"
+    done
+    find "$data/jobs" -type f ! -name '*.raf' -delete
+  done
+  echo
+  echo "largest ratio to the floor with $floor_jobs workers: $jobs_worst (aim: 1.15 for the" \
+    "16-bit writers, 1.5 for the 8-bit ones)"
 fi
 
 # tmpfs against the disk: the mixed batch of the -j table, one file at a time, read from and
@@ -361,6 +400,36 @@ if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -d /dev/shm && -w /dev/shm ]]; then
   done
   rm -rf "$shm"
   find "$data/jobs" -type f ! -name '*.raf' -delete
+fi
+
+# Replacing outputs that exist: the mixed batch's count of F700-sized 16-bit outputs written
+# over earlier ones, one file at a time, finished each way (bench/replace_costs.cpp), once
+# over earlier outputs only in the page cache and once over outputs synced to the disk.
+replace=$build/bench/tesmor_bench_replace
+if [[ -z ${ONLY:-} && $jobs_files -gt 0 && -x $replace ]] && command -v taskset >/dev/null; then
+  mkdir -p "$data/replace"
+  echo
+  echo "$jobs_files outputs of $((2944 * 1084 * 2 + 19)) bytes written over earlier ones on" \
+    "$jobs_cores, each way of giving them their names: median [quartiles] of $batch_runs" \
+    "rounds, and of each way's time over the rename's"
+  echo
+  printf '| %-15s | %-23s | %-18s | %-18s | %-18s | %-18s | %-18s |\n' "earlier outputs" \
+    "rename ms" "handed-off" "unremoved" "exchange" "synced-rename" "synced-handed-off"
+  printf '|%s|%s|%s|%s|%s|%s|%s|\n' ----------------- ------------------------- \
+    -------------------- -------------------- -------------------- -------------------- \
+    --------------------
+  for state in cached on-disk; do
+    flag=()
+    [ "$state" = cached ] || flag=(--on-disk)
+    read -r -a R < <(taskset -c "$jobs_cores" "$replace" "${flag[@]}" "$data/replace" \
+      "$jobs_files" $((2944 * 1084 * 2 + 19)) "$batch_runs" rename handed-off unremoved exchange \
+      synced-rename synced-handed-off)
+    count=6
+    printf '| %-15s | %-23s | %-18s | %-18s | %-18s | %-18s | %-18s |\n' "$state" \
+      "$(time_of 0)" "$(ratio_of 1)" "$(ratio_of 2)" "$(ratio_of 3)" "$(ratio_of 4)" \
+      "$(ratio_of 5)"
+  done
+  rm -rf "$data/replace"
 fi
 
 # What memory costs any converter here: a copy of the largest raster's size between two

@@ -7,4 +7,7 @@ cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 ci_install "${ci_build_packages[@]}" libgtest-dev
 
-cmake --workflow --preset sanitize
+status=0
+cmake --workflow --preset sanitize || status=$?
+skipped_tests build-sanitize
+exit "$status"

@@ -18,5 +18,6 @@ rm -f "$logs"/*.log
 # core, and more of them at once only wait for one another.
 status=0
 ctest --preset valgrind -j "$(nproc)" || status=$?
+skipped_tests build-valgrind
 find "$logs" -name '*.log' -size +0 -exec tail -n +1 {} + >&2
 exit "$status"

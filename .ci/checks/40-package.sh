@@ -223,6 +223,6 @@ for message in "requires a numeric argument." "Unknown option" "No files to proc
   "Will not write an image to the terminal!" "image." "unsupported file format." \
   "is not supported." "unexpected end of file." "refusing to overwrite the input file." \
   "image too large for a PSD document." \
-  "Out of memory in main()" "Out of memory in write_psd()" "Loading" "Writing data to"; do
+  "Out of memory in main()" "Loading" "Writing data to"; do
   grep -qF -- "$message" "$work/man.txt" || { echo "the page lacks: $message"; exit 1; }
 done

@@ -149,7 +149,7 @@ for platform in $platforms; do
   # CTest's closing list names every test that did not pass, skipped ones included.
   not_passed() { grep -E '^[[:space:]]+[0-9]+ - ' "$work/$platform-tests.log" | sed 's/^[[:space:]]*[0-9]* - /     /' || true; }
   grep -E 'tests passed' "$work/$platform-tests.log" | sed 's/^/   /' || tail -n 20 "$work/$platform-tests.log"
-  not_passed | grep -F '(Skipped)' | sed '1i\   skipped:' || true
+  skipped_tests "$host"
   if [ "$tests_status" != ok ]; then
     echo "   failed (output in $work/$platform-tests.log):"
     not_passed | grep -vF '(Skipped)' || true

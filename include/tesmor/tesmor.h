@@ -132,9 +132,9 @@ TESMOR_API tesmor_status tesmor_encode(const tesmor_image *image, tesmor_format 
 TESMOR_API void tesmor_buffer_free(unsigned char *data);
 
 /* Writes the encoded image to the path, whole or not at all, as the program writes its outputs:
- * into a new temporary file in the path's folder, which then replaces the path with the
- * permissions that the program gives its outputs; on every failure a file that had the name
- * stays as it was. */
+ * into a new temporary file in the path's folder, which then replaces the path, keeping the
+ * mode (and where the system allows, the owner) of a file that had the name; on every failure
+ * that file stays as it was. */
 TESMOR_API tesmor_status tesmor_write_file(const tesmor_image *image, tesmor_format format,
                                            float brightness, const char *path,
                                            tesmor_error *error);

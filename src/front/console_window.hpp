@@ -12,6 +12,15 @@ namespace tesmor {
 // redirected.
 bool window_closes_with_program(unsigned long console_processes, bool input_is_console);
 
+// Windows only: whether window_closes_with_program holds for this process.
+bool window_closes_with_this_program();
+
+// Windows only: what a double click, which gives no arguments, prints in place of the usage,
+// which would name the program by the whole path of the exe and leave out -T, --help and
+// the way to give it files: every option, the program named tesmor, and that raw files are
+// dropped on tesmor.exe or given to it in cmd. Returns the status of the usage, 1.
+int explain_use_from_explorer();
+
 // Windows only: when window_closes_with_program holds for this process, says "Press Enter to
 // close this window." on standard error and waits for Enter.
 void wait_before_window_closes();

@@ -105,9 +105,14 @@ file_outcome write_to_stream(decoder_state& st, writer_fn writer, std::FILE* out
 }
 
 file_outcome write_to_file(decoder_state& st, writer_fn writer, const std::string& name,
-                           void (*writing)(const char* name), system_file::identity* written) {
-  whole_output output(name);
-  if (output.stream() == nullptr) return failure(file_error::system_error, output.error());
+                           void (*writing)(const char* name), system_file::identity* written,
+                           bool noted) {
+  whole_output output(name, noted);
+  if (output.stream() == nullptr) {
+    file_outcome outcome = failure(file_error::system_error, output.error());
+    outcome.temporary_names_taken = output.error() == EEXIST;
+    return outcome;
+  }
   prepare_output_stream(output.stream());
   if (writing != nullptr) writing(name.c_str());
   if (file_outcome outcome = write_to_stream(st, writer, output.stream()); !outcome.ok()) {

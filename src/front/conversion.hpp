@@ -24,6 +24,9 @@ struct file_outcome {
   // The raster holds the file's image all the same: samples that could not be read (a
   // short_file or a system_error of the load) are zeros.
   bool image_given = false;
+  // The output's temporary file could not be made: every name tried beside it was taken
+  // (a system_error of EEXIST).
+  bool temporary_names_taken = false;
 
   bool ok() const { return error == file_error::none; }
 };
@@ -51,8 +54,9 @@ file_outcome write_to_stream(decoder_state& st, writer_fn writer, std::FILE* out
 // Writes the loaded image with the writer to a file of its own, which takes the name only when
 // the whole image is in it; on a failure the name leads where it did. writing, unless null, is
 // called with the name once the file is open. written receives the identity of the file that
-// has the name now.
+// has the name now. noted: its temporary file is noted for the program's signal handlers.
 file_outcome write_to_file(decoder_state& st, writer_fn writer, const std::string& name,
-                           void (*writing)(const char* name), system_file::identity* written);
+                           void (*writing)(const char* name), system_file::identity* written,
+                           bool noted = true);
 
 }  // namespace tesmor

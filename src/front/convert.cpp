@@ -7,6 +7,7 @@
 #include "front/messages.hpp"
 #include "front/output_names.hpp"
 #include "front/run_files.hpp"
+#include "front/system_io.hpp"
 #include "raw/input/raw_input.hpp"
 #include "write/writers.hpp"
 
@@ -49,10 +50,16 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   st.input_name = name;
   // Where an allocation failed, what the run kept goes too, so that the next file starts with
   // all the memory there is.
-  auto failed_here = [&](const file_outcome& outcome, const char* shown_name) {
+  auto failed_here = [&](const file_outcome& outcome, const char* shown_name,
+                         const char* output_name = nullptr) {
     out_of_memory_seen = outcome.error == file_error::out_of_memory;
-    return failed(st, run, outcome, shown_name);
+    front_messages::file_failed(outcome, st, run.output->format, shown_name, output_name);
+    return 1;
   };
+  if (system_io::holds_quote_of_no_name(name)) {
+    front_messages::file_name_holds_quote(st);
+    return 1;
+  }
 
   if (run.output_stream != nullptr && !may_write_to_stream(st, run.files)) return 1;
   raw_input input(name);
@@ -87,7 +94,8 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
           write_to_file(st, st.writer, output_name, if_verbose(st, writing), &output_id);
       !written.ok()) {
     return failed_here(written,
-                       written.error == file_error::system_error ? output_name.c_str() : name);
+                       written.error == file_error::system_error ? output_name.c_str() : name,
+                       output_name.c_str());
   }
   if (run.files != nullptr) run.files->add_output(output_id, st.input_name, input_id);
   return status;

@@ -1,7 +1,6 @@
 #include "front/file_batch.hpp"
 
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -9,11 +8,10 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 #include "front/base/console.hpp"
 #include "front/convert.hpp"
-#include "front/output_names.hpp"
+#include "front/file_meetings.hpp"
 #include "front/system_io.hpp"
 #include "front/temporary_outputs.hpp"
 
@@ -30,36 +28,6 @@ int convert_in_turn(const decoder_state& configured, const run_settings& run,
   int status = 0;
   for (const std::string& name : names) status |= convert_file(st, settings, name.c_str());
   return status;
-}
-
-// The last part of a name, after its last '/', '\' or ':', with ASCII letters in lower case. Two
-// names that give the same may name one file on some file system.
-std::string meeting_key(const std::string& name) {
-  std::string key = name.substr(name.find_last_of("/\\:") + 1);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
-
-// For each file, the earlier files it must wait for: the last one before it whose input or
-// output may be its input, and the same for its output; none is the file's own index.
-using earlier_files = std::array<std::size_t, 2>;
-
-std::vector<earlier_files> files_to_wait_for(const std::vector<std::string>& names,
-                                             const char* folder, const char* extension) {
-  std::vector<earlier_files> waits(names.size());
-  std::unordered_map<std::string, std::size_t> last_with_key;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::array<std::string, 2> keys = {
-        meeting_key(names[i]), meeting_key(output_name_for(names[i], folder, extension))};
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      const auto [at, added] = last_with_key.try_emplace(keys[k], i);
-      waits[i][k] = at->second;
-      at->second = i;
-    }
-  }
-  return waits;
 }
 
 // A file's product as the run releases it: its messages and its status.
@@ -102,6 +70,9 @@ class batch {
         const std::lock_guard lock(mutex_);
         outcome.status = status;
         outcome.done = true;
+        while (all_done_before_ < outcomes_.size() && outcomes_[all_done_before_].done) {
+          ++all_done_before_;
+        }
       }
       changed_.notify_all();
     }
@@ -132,10 +103,12 @@ class batch {
 
   void wait_for_earlier(std::size_t i) {
     std::unique_lock lock(mutex_);
+    const earlier_files& waits = waits_[i];
     changed_.wait(lock, [&] {
-      return std::all_of(waits_[i].begin(), waits_[i].end(), [&](std::size_t earlier) {
-        return earlier == i || outcomes_[earlier].done;
-      });
+      return (!waits.all || all_done_before_ == i) &&
+             std::all_of(waits.files.begin(), waits.files.end(), [&](std::size_t earlier) {
+               return earlier == i || outcomes_[earlier].done;
+             });
     });
   }
 
@@ -147,13 +120,27 @@ class batch {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t next_ = 0;
+  std::size_t all_done_before_ = 0;  // the first file not done
 };
 
+// A worker's stack: many times what a conversion puts on it (a few KiB; its tables are in
+// the record's memory), and little address space beside each worker's image.
+constexpr std::size_t worker_stack_bytes = std::size_t{256} << 10;
+
+// A file being converted holds at most its input and its output open.
+constexpr std::size_t descriptors_per_file = 2;
+
 // How many files to convert at once: as asked, or one per core, never more than the files,
-// nor more than the temporary outputs that a signal can find and remove.
+// nor more than the temporary outputs that a signal can find and remove, nor more than can
+// hold their files open at once (at least one: a run of one file at a time fails as it does).
 std::size_t worker_count(unsigned jobs, std::size_t files) {
   const std::size_t asked = jobs != 0 ? jobs : system_io::usable_processors();
-  return std::min({asked, files, temporary_outputs::slot_count});
+  const std::size_t workers = std::min({asked, files, temporary_outputs::slot_count});
+  if (workers <= 1) return workers;
+  const std::size_t open_at_once =
+      system_io::free_descriptors(static_cast<unsigned>(workers * descriptors_per_file)) /
+      descriptors_per_file;
+  return std::max<std::size_t>(1, std::min(workers, open_at_once));
 }
 
 }  // namespace
@@ -166,6 +153,7 @@ int convert_files(const decoder_state& configured, const run_settings& run,
   if (workers <= 1 || run.output_stream != nullptr || run.identify_only) {
     return convert_in_turn(configured, run, names);
   }
+  system_io::share_one_heap();
   std::optional<batch> files;
   try {
     files.emplace(configured, run, names);
@@ -173,6 +161,7 @@ int convert_files(const decoder_state& configured, const run_settings& run,
     return convert_in_turn(configured, run, names);
   }
   std::vector<std::thread> threads;
+  system_io::set_thread_stacks(worker_stack_bytes);
   try {
     threads.reserve(workers);
     while (threads.size() < workers) threads.emplace_back([&] { files->work(); });

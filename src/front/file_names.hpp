@@ -12,7 +12,8 @@ namespace tesmor {
 // its last part stands for the names in its folder that match it, in the order that Explorer
 // shows them (a.RAF B.raf C.raf, x9.raf x10.raf), each with the argument's folder part as given
 // ("shots\*.raf" gives "shots\a.raf"); one that matches nothing stays as it is, and then fails
-// as a name, and so does "/?" after the options. Elsewhere every argument stands for itself.
+// as a name, and so do "/?" after the options and one that holds a '"'. Elsewhere every
+// argument stands for itself.
 std::vector<std::string> input_file_names(const char* const* arguments, int count);
 
 }  // namespace tesmor

@@ -35,6 +35,9 @@ bool add_matches(const std::string& pattern, std::vector<std::string>& names) {
   // cmd's way to ask for help, which the options answer; after them a name, never a search of
   // the drive's root for one-letter names.
   if (pattern == "/?") return false;
+  // A '"' is a quote that cmd's rules left in the argument, never part of a name; to the
+  // system's search it would stand for a '.'.
+  if (pattern.find('"') != std::string::npos) return false;
   const std::size_t folder_end = pattern.find_last_of("\\/:");
   const std::size_t name_start = folder_end == std::string::npos ? 0 : folder_end + 1;
   if (pattern.find_first_of("*?", name_start) == std::string::npos) return false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "front/base/console.hpp"
+#include "front/output_names.hpp"
 #include "raw/messages.hpp"
 
 namespace tesmor::front_messages {
@@ -83,6 +84,12 @@ constexpr error_text_row error_texts[] = {
     {EMFILE, "Too many open files"},
     {ENOMEM, "Cannot allocate memory"},
     {EBUSY, "Device or resource busy"},
+    {ESPIPE, "Illegal seek"},
+#ifdef _WIN32
+    // A file that another program holds open: Windows' own words, which tell the user to
+    // close it there, where "Permission denied" would send them to the permissions.
+    {ETXTBSY, "The process cannot access the file because it is being used by another process."},
+#endif
 };
 
 }  // namespace
@@ -109,6 +116,11 @@ void requires_numeric_argument(char letter) {
 
 void requires_folder() { print_message("\"-o\" requires a folder.\n"); }
 
+void folder_name_holds_quote(const char* folder) {
+  print_message("%s: a folder name cannot hold '\"'; leave out the '\\' before the closing quote\n",
+                shown(folder).c_str());
+}
+
 void unknown_option(char letter) { print_message("Unknown option \"-%c\".\n", shown(letter)); }
 
 void unknown_option_dash() { print_message("Unknown option \"-\".\n"); }
@@ -120,6 +132,13 @@ void will_not_write_to_terminal() { print_message("Will not write an image to th
 void out_of_memory_in_main() { print_message("Out of memory in main()\n"); }
 
 void press_enter_to_close() { print_message("Press Enter to close this window.\n"); }
+
+void use_from_explorer() {
+  const std::string text =
+      usage_text("tesmor", true) +
+      "Drop raw files onto tesmor.exe to convert them, or run tesmor from cmd.\n";
+  print_message("%s", text.c_str());
+}
 
 bool identified(const decoder_state& st) {
   return print_message("%s is a %s %s image.\n", shown(st.input_name).c_str(),
@@ -133,6 +152,11 @@ void loading(const decoder_state& st) {
 
 void writing(const char* output_name) {
   print_message("Writing data to %s...\n", shown(output_name).c_str());
+}
+
+void file_name_holds_quote(const decoder_state& st) {
+  print_message("%s: a file name cannot hold '\"'; leave out the '\\' before the closing quote\n",
+                shown(st.input_name).c_str());
 }
 
 void refusing_to_overwrite_input(const decoder_state& st) {
@@ -151,8 +175,12 @@ void refusing_to_overwrite_output(const decoder_state& st, const char* output_na
 }
 
 void file_message(const file_outcome& outcome, const decoder_state& st, const char* format,
-                  char* out) {
+                  const char* output_name, char* out) {
   constexpr std::size_t size = file_message_size;
+  if (outcome.temporary_names_taken && output_name != nullptr) {
+    std::snprintf(out, size, "%s", no_temporary_name_text(folder_part_of(output_name)).c_str());
+    return;
+  }
   switch (outcome.error) {
     case file_error::too_large: std::snprintf(out, size, "image too large for %s.", format); return;
     case file_error::out_of_memory:
@@ -172,15 +200,29 @@ void bad_argument(const char* argument, char* out) {
 }
 
 void file_failed(const file_outcome& outcome, const decoder_state& st, const char* format,
-                 const char* name) {
+                 const char* name, const char* output_name) {
+  if (outcome.temporary_names_taken && output_name != nullptr) {
+    // The name itself may well be free: the temporary names beside it are not.
+    no_temporary_name(output_name, folder_part_of(output_name));
+    return;
+  }
   char text[file_message_size];
-  file_message(outcome, st, format, text);
+  file_message(outcome, st, format, output_name, text);
   // Memory may be short here: a name whose shown form cannot be had is printed as it is.
   try {
     print_message("%s: %s\n", shown(name).c_str(), text);
   } catch (const std::bad_alloc&) {
     print_message("%s: %s\n", name, text);
   }
+}
+
+std::string no_temporary_name_text(std::string_view folder) {
+  const std::string shown_folder = folder.empty() ? std::string(".") : shown(folder);
+  return "no temporary file could be made in " + shown_folder + ": every name tried is taken.";
+}
+
+void no_temporary_name(const char* output_name, std::string_view folder) {
+  print_message("%s: %s\n", shown(output_name).c_str(), no_temporary_name_text(folder).c_str());
 }
 
 void system_error(const char* name, int error_number) {

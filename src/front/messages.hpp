@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "front/base/decoder_state.hpp"
 #include "front/conversion.hpp"
@@ -17,6 +19,8 @@ void help(const char* program_name);
 void version();  // "tesmor VERSION", on standard output
 void requires_numeric_argument(char letter);
 void requires_folder();  // -o without one
+// Windows: the folder of -o holds a '"', which no name can.
+void folder_name_holds_quote(const char* folder);
 void unknown_option(char letter);
 void unknown_option_dash();  // a lone "-"
 void no_files();
@@ -25,11 +29,16 @@ void will_not_write_to_terminal();
 void out_of_memory_in_main();
 // Windows, in a console window that closes with the program.
 void press_enter_to_close();
+// Windows, started by a double click: the --help text, naming the program "tesmor", and how to
+// give it files, on standard error.
+void use_from_explorer();
 
 // Returns whether the whole line reached standard error: under -i it is the file's one product.
 bool identified(const decoder_state& st);
 void loading(const decoder_state& st);
 void writing(const char* output_name);
+// Windows: the input's name holds a '"', which no name can.
+void file_name_holds_quote(const decoder_state& st);
 void refusing_to_overwrite_input(const decoder_state& st);
 // The output would be another input file of the run.
 void refusing_to_overwrite_other_input(const decoder_state& st, const char* output_name);
@@ -42,15 +51,20 @@ inline constexpr std::size_t file_message_size = 256;
 // Writes the message of the file's failure (every error but none) into out, of
 // file_message_size bytes: without the name in front and without a line end, as the library
 // gives it; format names the format of a too_large, as its row of writer_options does.
+// output_name is the output's for the failures of a write.
 void file_message(const file_outcome& outcome, const decoder_state& st, const char* format,
-                  char* out);
+                  const char* output_name, char* out);
 // Writes the library's message of a null or unknown argument into out, of file_message_size
 // bytes.
 void bad_argument(const char* argument, char* out);
 // Reports the file's failure: "name: message". The name is the input's, or an output's
 // for a system error of the write.
 void file_failed(const file_outcome& outcome, const decoder_state& st, const char* format,
-                 const char* name);
+                 const char* name, const char* output_name = nullptr);
+// No temporary file for the output could be made in its folder (as given, empty for the
+// current one): every name tried was taken. Its text without the output's name in front.
+void no_temporary_name(const char* output_name, std::string_view folder);
+std::string no_temporary_name_text(std::string_view folder);
 // The system's report for the last failed operation on a named file: "name: reason".
 void system_error(const char* name, int error_number);
 // Returns the reason for an error number, in the same words on every system.

@@ -111,6 +111,11 @@ std::optional<early_exit> read_options(int argc, const char* const* argv, decode
       }
       run.output_folder = arg(cursor);
       ++cursor;
+      // The arguments that the quote took in are gone, whatever the run was to do.
+      if (system_io::holds_quote_of_no_name(run.output_folder)) {
+        front_messages::folder_name_holds_quote(run.output_folder);
+        return early_exit{1};
+      }
       continue;
     }
     switch (letter) {

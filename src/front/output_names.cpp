@@ -4,13 +4,16 @@ namespace tesmor {
 
 namespace {
 
-// What ends a folder part of a name.
+// What ends a folder part of a name, and the separator that the program puts between a folder
+// and a name: Windows' own, whichever one the user typed in the folder.
 #ifdef _WIN32
 constexpr std::string_view separators = "/\\:";
 constexpr std::string_view folder_ends = "/\\";
+constexpr char added_separator = '\\';
 #else
 constexpr std::string_view separators = "/";
 constexpr std::string_view folder_ends = "/";
+constexpr char added_separator = '/';
 #endif
 
 }  // namespace
@@ -32,7 +35,7 @@ std::string output_name_for(std::string_view input_name, std::string_view folder
     name = input_name.substr(0, start);
   } else {
     name = folder;
-    if (folder_ends.find(folder.back()) == std::string_view::npos) name += '/';
+    if (folder_ends.find(folder.back()) == std::string_view::npos) name += added_separator;
   }
   name += component;
   name += extension;

@@ -7,10 +7,11 @@
 namespace tesmor {
 
 // Returns the output name of an input: with an empty folder, the input's folder part as given;
-// otherwise folder, a separator unless it ends with one, and the input's last component. The
-// extension of the last component alone is replaced (a '.' in a folder part is not one), and
-// a last component without '.' gets it appended: "raw.d/photo" gives "raw.d/photo.pgm". The
-// last component follows the last '/', on Windows also the last '\' or a drive's ':'.
+// otherwise folder, a separator unless it ends with one ('/', on Windows '\'), and the input's
+// last component. The extension of the last component alone is replaced (a '.' in a folder
+// part is not one), and a last component without '.' gets it appended: "raw.d/photo" gives
+// "raw.d/photo.pgm". The last component follows the last '/', on Windows also the last '\' or
+// a drive's ':'.
 std::string output_name_for(std::string_view input_name, std::string_view folder,
                             const char* extension);
 

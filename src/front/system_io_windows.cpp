@@ -1,10 +1,11 @@
 // Windows: the C library marks descriptors 0 to 2 as taken at its start even when the process
 // has no standard handles, so no file lands on one of them. Standard output is put in binary
 // mode so that no 0x0A gains a 0x0D, only a real console counts as a terminal (not the NUL
-// device or another character device), "/?" asks for help as it does of cmd's commands, output
-// files are made by their UTF-16 names with the system's own reason for a failure and renamed
-// over their names with MoveFileExW, and the processors usable are those of the process's
-// affinity mask.
+// device or another character device), "/?" asks for help as it does of cmd's commands, a '"'
+// in a name is a quote that cmd's rules left in an argument, output files are made by their
+// UTF-16 names with the system's own reason for a failure and renamed over their names with
+// MoveFileExW (a name that another program holds open is in use), and the processors usable
+// are those of the process's affinity mask.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -26,6 +27,18 @@ namespace {
 
 int error_number_of_last_error() { return error_number_of(GetLastError()); }
 
+// Whether another process has the file open, in any way: it refuses an open that shares
+// nothing. Such an open that succeeds is closed at once, having changed nothing.
+bool held_by_another(const std::wstring& name) {
+  const HANDLE h = CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return error_number_of_last_error() == ETXTBSY;
+}
+
 void delete_path(const char* path) {
   try {
     DeleteFileW(wide_name(path).c_str());
@@ -35,10 +48,11 @@ void delete_path(const char* path) {
 
 // Ctrl-C, Ctrl-Break and a closed console end the process once this has returned: what is
 // being written goes first. The files are open for deletion too, so they go when the process
-// closes them.
+// closes them. The system calls this on a thread of its own.
 BOOL WINAPI end_by_console_event(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-    temporary_outputs::remove_all(delete_path);
+    // On a second event the first one's thread is removing them and ends the process next.
+    if (!temporary_outputs::remove_all(delete_path)) Sleep(INFINITE);
   }
   return FALSE;
 }
@@ -55,6 +69,8 @@ bool is_terminal(std::FILE* stream) {
 
 bool asks_for_help(const char* argument) { return std::strcmp(argument, "/?") == 0; }
 
+bool holds_quote_of_no_name(const char* name) { return std::strchr(name, '"') != nullptr; }
+
 void use_binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 system_file::identity identity_of(std::FILE* stream) {
@@ -65,8 +81,9 @@ system_file::identity identity_of(std::FILE* stream) {
           true};
 }
 
-int replaceable(const char* name) {
-  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+int replaceable(const char* name, earlier_file&) {
+  const std::wstring wide = wide_name(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD failure = GetLastError();
     return failure == ERROR_FILE_NOT_FOUND ? 0 : error_number_of(failure);
@@ -75,25 +92,40 @@ int replaceable(const char* name) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return 0;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+  // A file that another program holds without sharing its deletion (a viewer showing the
+  // earlier image) cannot be replaced: said before anything is written.
+  const HANDLE h =
+      CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const int error = error_number_of_last_error();
+    return error == ETXTBSY ? error : 0;
+  }
+  CloseHandle(h);
   return 0;
 }
 
-std::FILE* create_new(const char* name) {
+// The console handler runs on a thread of its own and interrupts none: what this takes (the
+// memory of the wide name, the C library's table of descriptors) it takes as any code does.
+int create_new(const char* name, const earlier_file&) {
   // Others may delete it while it is open: the console handler does, from its own thread.
   const HANDLE h = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = error_number_of_last_error();
-    return nullptr;
+    return -1;
   }
   const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), 0);
   if (fd < 0) {
     CloseHandle(h);
     DeleteFileW(wide_name(name).c_str());
     errno = EMFILE;
-    return nullptr;
   }
+  return fd;
+}
+
+std::FILE* stream_of_new(int fd, const char* name) {
   _setmode(fd, _O_BINARY);
   std::FILE* f = _fdopen(fd, "wb");
   if (f == nullptr) {
@@ -104,11 +136,31 @@ std::FILE* create_new(const char* name) {
   return f;
 }
 
+bool name_taken(const char* name) {
+  try {
+    return GetFileAttributesW(wide_name(name).c_str()) != INVALID_FILE_ATTRIBUTES ||
+           GetLastError() != ERROR_FILE_NOT_FOUND;
+  } catch (...) {  // the wide name could not be made
+    return true;
+  }
+}
+
+int write_out(std::FILE* stream) {
+  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (h == INVALID_HANDLE_VALUE || FlushFileBuffers(h)) return 0;
+  const DWORD failure = GetLastError();
+  return failure == ERROR_INVALID_FUNCTION ? 0 : error_number_of(failure);
+}
+
 bool rename_over(const char* from, const char* to) {
-  if (MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const std::wstring target = wide_name(to);
+  if (MoveFileExW(wide_name(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return true;
   }
   errno = error_number_of_last_error();
+  // A file open elsewhere, even one shared for deletion, is not replaced: the system says
+  // that access is denied, and the reason is that it is in use.
+  if (errno == EACCES && held_by_another(target)) errno = ETXTBSY;
   return false;
 }
 
@@ -117,6 +169,11 @@ void remove_file(const char* name) noexcept { delete_path(name); }
 unsigned long process_id() { return GetCurrentProcessId(); }
 
 void remove_temporary_outputs_on_signals() { SetConsoleCtrlHandler(end_by_console_event, TRUE); }
+
+// The console's events come on a thread of their own, never on one that makes a file.
+void hold_ending_signals() noexcept {}
+
+void release_ending_signals() noexcept {}
 
 int folder_error(const char* name) {
   const std::wstring wide = wide_name(name);
@@ -137,6 +194,24 @@ int folder_error(const char* name) {
   return error;
 }
 
+name_kind kind_of(const char* name) {
+  const DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? name_kind::plain : name_kind::unknown;
+  }
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? name_kind::link : name_kind::plain;
+}
+
+// Links are rare on Windows: a file that names one is taken as able to meet any other.
+std::string followed_name(const char*) { return {}; }
+
+// Handles are bounded by memory alone, and the C library's streams number 512 at least, far
+// more than the files converted at once hold.
+unsigned free_descriptors(unsigned wanted) { return wanted; }
+
+// Threads share the process's heap.
+void share_one_heap() {}
+
 unsigned usable_processors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
@@ -145,5 +220,8 @@ unsigned usable_processors() {
   }
   return 1;
 }
+
+// A thread's stack is the program's own reserve, which no limit of the process changes.
+void set_thread_stacks(std::size_t) {}
 
 }  // namespace tesmor::system_io

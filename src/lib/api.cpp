@@ -61,13 +61,13 @@ tesmor_status succeeded(tesmor_error* error) {
 }
 
 tesmor_status failed(tesmor_error* error, const file_outcome& outcome, const decoder_state& st,
-                     const char* format) {
+                     const char* format, const char* output_name = nullptr) {
   const auto status = static_cast<tesmor_status>(outcome.error);
   if (error != nullptr) {
     static_assert(sizeof error->message == front_messages::file_message_size);
     error->status = status;
     error->system_error = outcome.error == file_error::system_error ? outcome.system_error : 0;
-    front_messages::file_message(outcome, st, format, error->message);
+    front_messages::file_message(outcome, st, format, output_name, error->message);
   }
   return status;
 }
@@ -264,8 +264,9 @@ tesmor_status tesmor_write_file(const tesmor_image* image, tesmor_format format,
     kept_buffer block_memory;
     st.writer_memory = &writer_memory;
     st.block_memory = &block_memory;
-    const file_outcome outcome = write_to_file(st, option.writer, path, nullptr, nullptr);
-    if (!outcome.ok()) return failed(error, outcome, st, option.format);
+    // No signal handler of the library's removes a temporary file: none is noted for one.
+    const file_outcome outcome = write_to_file(st, option.writer, path, nullptr, nullptr, false);
+    if (!outcome.ok()) return failed(error, outcome, st, option.format, path);
     return succeeded(error);
   });
 }

@@ -19,16 +19,6 @@ namespace tesmor {
 // 256 KiB: large enough for few system calls, small enough to stay in cache while filled.
 inline constexpr std::size_t output_block_bytes = block_bytes;
 
-// Hands count bytes to the stream, assumed to stand at the start of a block, in whole blocks
-// and then the rest.
-inline void put_in_blocks(const unsigned char* bytes, std::size_t count, std::FILE* out) {
-  for (std::size_t done = 0; done < count;) {
-    const std::size_t n = std::min(output_block_bytes, count - done);
-    write_output(out, bytes + done, n);
-    done += n;
-  }
-}
-
 // A block being filled: a writer puts its bytes straight into the free part and commits them;
 // a full block goes to the stream. Failed writes show in output_failure. Into the record's
 // output memory the whole file is one block, filled in place and sent nowhere.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "front/base/kept_buffer.hpp"
 #include "write/block_output.hpp"
 #include "write/sample_levels.hpp"
 #include "write/scale.hpp"
@@ -7,8 +8,8 @@
 
 namespace tesmor {
 
-void put_16bit_levels(const decoder_state& st, block_output& blocks) {
-  scale_table table;
+void put_16bit_levels(const decoder_state& st, sample_tables& tables, block_output& blocks) {
+  scale_table& table = tables.scale;
   fill_scale_table(st.brightness, table);
 
   const std::uint16_t* raster = st.raster;
@@ -29,12 +30,14 @@ void put_16bit_levels(const decoder_state& st, block_output& blocks) {
 }
 
 void write_pgm16(decoder_state& st, std::FILE* out) {
+  kept_buffer own;
+  sample_tables& tables = take_sample_tables(st, own);
   block_output blocks(st, out);
   char header[48];
   const int header_size =
       std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", st.width, st.height, 65535);
   blocks.put(header, static_cast<std::size_t>(header_size));
-  put_16bit_levels(st, blocks);
+  put_16bit_levels(st, tables, blocks);
   blocks.finish();
 }
 

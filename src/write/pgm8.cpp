@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "front/base/kept_buffer.hpp"
 #include "write/block_output.hpp"
 #include "write/level_table.hpp"
 #include "write/sample_levels.hpp"
@@ -33,9 +34,10 @@ void look_up_levels(const level_table& table, const std::uint16_t* samples, std:
 
 }  // namespace
 
-void put_8bit_levels(const decoder_state& st, block_output& blocks) {
-  const float scale = static_cast<float>(white_level(st.raster, st.sample_count())) / st.brightness;
-  level_table table;
+void put_8bit_levels(const decoder_state& st, sample_tables& tables, block_output& blocks) {
+  const float scale =
+      static_cast<float>(white_level(st.raster, st.sample_count(), tables.counts)) / st.brightness;
+  level_table& table = tables.levels;
   fill_level_table(scale, table);
   const std::uint16_t* raster = st.raster;
   const std::size_t count = st.sample_count();
@@ -48,12 +50,14 @@ void put_8bit_levels(const decoder_state& st, block_output& blocks) {
 }
 
 void write_pgm8(decoder_state& st, std::FILE* out) {
+  kept_buffer own;
+  sample_tables& tables = take_sample_tables(st, own);
   block_output blocks(st, out);
   char header[48];
   const int header_size =
       std::snprintf(header, sizeof header, "P5\n%d %d\n255\n", st.width, st.height);
   blocks.put(header, static_cast<std::size_t>(header_size));
-  put_8bit_levels(st, blocks);
+  put_8bit_levels(st, tables, blocks);
   blocks.finish();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "front/base/kept_buffer.hpp"
 #include "write/big_endian.hpp"
 #include "write/block_output.hpp"
 #include "write/sample_levels.hpp"
@@ -162,12 +163,14 @@ void write_tiff(decoder_state& st, std::FILE* out, std::uint16_t bits) {
   header.short_entry(296, 2);                 // ResolutionUnit: inch
   header.ascii_entry(305, program);           // Software
 
+  kept_buffer own;
+  sample_tables& tables = take_sample_tables(st, own);
   block_output blocks(st, out);
   blocks.put(header.bytes(), tiff_header_bytes);
   if (bits == 8) {
-    put_8bit_levels(st, blocks);
+    put_8bit_levels(st, tables, blocks);
   } else {
-    put_16bit_levels(st, blocks);
+    put_16bit_levels(st, tables, blocks);
   }
   blocks.finish();
 }

@@ -11,7 +11,8 @@ constexpr int bin_shift = 4;
 constexpr int histogram_bins = 65536 >> bin_shift;  // every bin that a 16-bit sample reaches
 constexpr double white_fraction = 0.01;  // the brightest 1% of samples set the white level
 
-using histogram = std::array<std::uint64_t, histogram_bins>;
+using histogram = white_level_counts;
+static_assert(std::tuple_size_v<histogram> == histogram_bins);
 
 // Counting every sample, or only as much as keeps the bins from floor's upwards exact (floor
 // at least 1), which costs little when floor lies near the white level since few samples
@@ -66,9 +67,9 @@ constexpr std::size_t probe_stride = 4093;
 constexpr std::size_t least_for_probe = std::size_t{1} << 16;
 // 26% on one -2 file, 40% on a batch of 24, over counting every sample (bench/run.sh)
 
-int likely_floor_bin(const std::uint16_t* samples, std::size_t count) {
+int likely_floor_bin(const std::uint16_t* samples, std::size_t count, histogram& probe) {
   if (count < least_for_probe) return 0;
-  histogram probe{};
+  probe.fill(0);
   std::uint64_t probed = 0;
   for (std::size_t at = 0; at + probe_samples <= count; at += probe_stride) {
     for (std::size_t k = 0; k < probe_samples; ++k) ++probe[samples[at + k] >> bin_shift];
@@ -83,17 +84,18 @@ int likely_floor_bin(const std::uint16_t* samples, std::size_t count) {
 // The white level depends only on the bins from its own upwards. So when the samples at or
 // above a guessed floor bin are counted alone and their count from the top passes the
 // threshold at some bin, that bin is the white level's, exactly as with every sample
-// counted; when it does not, the guess was too high and every sample is counted.
-std::int32_t white_level(const std::uint16_t* samples, std::size_t count) {
+// counted; when it does not, the guess was too high and every sample is counted. The probe,
+// the upper count and the full one take the counts in turn.
+std::int32_t white_level(const std::uint16_t* samples, std::size_t count, histogram& counts) {
   const auto threshold = static_cast<std::uint64_t>(white_fraction * static_cast<double>(count));
-  if (const int floor_bin = likely_floor_bin(samples, count); floor_bin > 1) {
-    histogram upper{};
-    count_samples(samples, count, static_cast<std::uint16_t>(floor_bin << bin_shift), upper);
-    if (const int bin = top_bin(upper, threshold, floor_bin); bin >= floor_bin) {
+  if (const int floor_bin = likely_floor_bin(samples, count, counts); floor_bin > 1) {
+    counts.fill(0);
+    count_samples(samples, count, static_cast<std::uint16_t>(floor_bin << bin_shift), counts);
+    if (const int bin = top_bin(counts, threshold, floor_bin); bin >= floor_bin) {
       return bin << bin_shift;
     }
   }
-  histogram counts{};
+  counts.fill(0);
   count_samples(samples, count, 0, counts);
   return top_bin(counts, threshold, 1) << bin_shift;  // bin 0 is never counted
 }

@@ -2,7 +2,9 @@
 // leaves the stream open; the caller learns of a failed write from output_failure
 // (front/base/stream_output.hpp). The stream must have no buffer of its own: the writers hand it
 // whole blocks aligned to the start of the output, which a stream buffer would only split and
-// copy. prepare_output_stream gives a stream that form before anything is written to it.
+// copy. prepare_output_stream gives a stream that form before anything is written to it. A
+// writer takes all its memory before its first byte goes out: a file that finds none leaves
+// nothing on the stream.
 #pragma once
 
 #include <climits>
@@ -65,22 +67,18 @@ struct writer_option {
   // Returns the length of the bytes before the samples of an image of these sides.
   std::uint32_t (*header_bytes)(std::int32_t width, std::int32_t height);
   std::uint32_t bytes_per_sample;
-  bool holds_whole_file;  // builds the whole file in memory beside the raster, then writes it
-  bool tiff = false;      // the row that -T picks for its letter
+  bool tiff = false;  // the row that -T picks for its letter
 };
 
 // Every writer; the first is the default.
 inline constexpr writer_option writer_options[] = {
-    {'2', write_pgm8, ".pgm", "a PGM file", no_side_limit, no_size_limit, pgm_header_bytes<3>, 1,
-     false},
-    {'3', write_psd, ".psd", "a PSD document", psd_max_side, no_size_limit, psd_header_bytes_of, 2,
-     true},
-    {'4', write_pgm16, ".pgm", "a PGM file", no_side_limit, no_size_limit, pgm_header_bytes<5>, 2,
-     false},
+    {'2', write_pgm8, ".pgm", "a PGM file", no_side_limit, no_size_limit, pgm_header_bytes<3>, 1},
+    {'3', write_psd, ".psd", "a PSD document", psd_max_side, no_size_limit, psd_header_bytes_of, 2},
+    {'4', write_pgm16, ".pgm", "a PGM file", no_side_limit, no_size_limit, pgm_header_bytes<5>, 2},
     {'2', write_tiff8, ".tif", "a TIFF file", no_side_limit, tiff_max_file_bytes,
-     tiff_header_bytes_of, 1, false, true},
+     tiff_header_bytes_of, 1, true},
     {'4', write_tiff16, ".tif", "a TIFF file", no_side_limit, tiff_max_file_bytes,
-     tiff_header_bytes_of, 2, false, true},
+     tiff_header_bytes_of, 2, true},
 };
 
 // Returns the row of the letter, its TIFF row when tiff is asked for and the letter has one;

@@ -17,11 +17,10 @@
 namespace tesmor {
 namespace {
 
-// A writer whose buffer cannot be had, as write_psd's under a memory limit: the header goes
-// out, then the allocation fails and the file is abandoned.
-void header_then_out_of_memory(decoder_state&, std::FILE* out) {
-  std::fputs("8BPS", out);
-  out_of_memory(nullptr, out_of_memory_in::write_psd);
+// A writer whose memory cannot be had, as a writer's tables under a memory limit: the file is
+// abandoned before anything of it goes out.
+void out_of_memory_before_any_byte(decoder_state&, std::FILE*) {
+  out_of_memory(nullptr, out_of_memory_in::main);
 }
 
 // A caller's stream that keeps what is written to it and counts how often it is closed.
@@ -55,7 +54,7 @@ class ConvertFileTest : public ::testing::Test {
                              fixtures::shape_named("FinePix S3Pro"), fixtures::order::big,
                              [](int r, int c) { return static_cast<std::uint16_t>(r + c); }, 2)
                              .bytes());
-    st.writer = header_then_out_of_memory;
+    st.writer = out_of_memory_before_any_byte;
   }
   // Converts the input, giving its status and what it printed.
   int convert(std::string& err) {
@@ -79,20 +78,20 @@ TEST_F(ConvertFileTest, CallersStreamStaysOpenWhenTheWriterRunsOutOfMemory) {
 
   std::string err;
   EXPECT_EQ(convert(err), 1);
-  EXPECT_EQ(err, input + ": Out of memory in write_psd()\n");
+  EXPECT_EQ(err, input + ": Out of memory in main()\n");
   // Closed here, the caller's own close would be a second one.
   ASSERT_EQ(s.closes, 0) << "the conversion closed the caller's stream";
   EXPECT_GE(std::fputs(" and more", out), 0);
   EXPECT_EQ(std::fclose(out), 0);
   EXPECT_EQ(s.closes, 1);
-  EXPECT_EQ(s.bytes, "8BPS and more");
+  EXPECT_EQ(s.bytes, " and more");
 }
 
 TEST_F(ConvertFileTest, OwnOutputIsClosedAndRemovedWhenTheWriterRunsOutOfMemory) {
   const int free_before = lowest_free_descriptor();
   std::string err;
   EXPECT_EQ(convert(err), 1);
-  EXPECT_EQ(err, input + ": Out of memory in write_psd()\n");
+  EXPECT_EQ(err, input + ": Out of memory in main()\n");
   EXPECT_EQ(lowest_free_descriptor(), free_before) << "the output file was left open";
   EXPECT_EQ(fixtures::names_in(dir.path()), (std::set<std::string>{"a.raf"}));
 }

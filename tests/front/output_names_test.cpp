@@ -53,6 +53,9 @@ TEST(OutputNamesTest, WindowsSeparatorsEndTheFolderPartThere) {
       {"C:photo", "", "C:photo.pgm", "C:photo.pgm"},
       {"C:x.d\\..\\photo", "", "C:x.d\\..\\photo.pgm", "C:x.d\\..pgm"},
       {"card\\a.raf", "out\\", "out\\a.pgm", "out\\/card\\a.pgm"},
+      // The folder as typed, and Windows' separator where the program adds one.
+      {"card/a.raf", "E:\\DCIM", "E:\\DCIM\\a.pgm", "E:\\DCIM/a.pgm"},
+      {"a.raf", "out/sub", "out/sub\\a.pgm", "out/sub/a.pgm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

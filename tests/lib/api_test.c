@@ -444,7 +444,13 @@ static void test_threads(void) {
   }
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  if (pthread_attr_setstacksize(&attributes, 64 * 1024) != 0) fail("threads", "no 64 KiB stack");
+  /* 64 KiB, or the least a thread may have where that is more (128 KiB on aarch64 Linux). */
+  size_t stack = (size_t)64 * 1024;
+#ifdef _SC_THREAD_STACK_MIN
+  const long least = sysconf(_SC_THREAD_STACK_MIN);
+  if (least > 0 && (size_t)least > stack) stack = (size_t)least;
+#endif
+  if (pthread_attr_setstacksize(&attributes, stack) != 0) fail("threads", "no stack of that size");
   pthread_t ids[threads];
   for (int i = 0; i < threads; ++i) {
     if (pthread_create(&ids[i], &attributes, convert_job, &together[i]) != 0) {

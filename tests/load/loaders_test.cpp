@@ -168,9 +168,9 @@ TEST(LoadersTest, CornersOfEachMapping) {
 TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
   // Partial blocks of raw rows for the S2Pro (alone, or after a whole one), and rows that use
   // the whole 2944 samples.
-  const sample_layout layouts[] = {s2pro(20, 1472),   s2pro(1, 1),      s2pro(17, 3),
-                                   s2pro(45, 13),     s3pro(1, 1),      s3pro(5, 4),
-                                   interleaved(3, 2), interleaved(1, 1)};
+  const sample_layout layouts[] = {s2pro(20, 1472),   s2pro(1, 1),       s2pro(17, 3),
+                                   s2pro(45, 13),     s3pro(1, 1),       s3pro(5, 4),
+                                   interleaved(3, 2), interleaved(1, 1), interleaved(70000, 2)};
   for (const sample_layout& l : layouts) {
     for (const order_case& o : every_order) {
       SCOPED_TRACE(testing::Message() << name_of(l) << " " << l.width << "x" << l.height << " mark "
@@ -193,6 +193,7 @@ TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
   };
   const std::int64_t gap = s2pro_gap_bytes;
   const std::int64_t row = std::int64_t{2} * 2944;  // bytes in a raw row of 2944 samples
+  const auto band_bytes = static_cast<std::int64_t>(block_bytes / (2 * row) * (2 * row));
   const Case cases[] = {
       {"s2pro: nothing", s2pro(20, 1440), 0},
       {"s2pro: inside the gap", s2pro(20, 1440), gap - 1},
@@ -215,6 +216,14 @@ TEST(LoadersTest, SamplesTheFileDoesNotSupplyAreZeroAndRaiseMissing) {
       {"s3pro 70 rows: inside raw row 45", s3pro(2176, 70), 8704 * 45 + 1001},
       {"f700: inside raw row 1500", interleaved(2944, 1084), row * 1500 + 77},
       {"f700: inside discarded raw row 1024", interleaved(2944, 1084), row * 1024 + 2},
+      // The interleaved rows come in bands of whole pairs of raw rows as large as the block:
+      // a cut where a band ends and one a sample into the next.
+      {"f700: where the first band ends", interleaved(2944, 1084), band_bytes},
+      {"f700: one sample into the second band", interleaved(2944, 1084), band_bytes + 2},
+      {"f700: half a sample into the second band", interleaved(2944, 1084), band_bytes + 1},
+      // Rows wider than any band are read one by one.
+      {"interleaved 70000 wide: inside kept raw row 3", interleaved(70000, 3), 420000 + 333},
+      {"interleaved 70000 wide: inside discarded raw row 2", interleaved(70000, 3), 280000 + 7},
   };
   const std::int64_t data_offset = 100;
   for (const Case& c : cases) {

@@ -2,8 +2,9 @@
 # The Windows zip as its user gets it: its name and contents, the program's sections, version
 # resource and manifest, the documents, and the program run from inside the unpacked folder
 # through cmd under wine, as a user runs it, with every output compared byte for byte with
-# the Linux program's; "/?", Explorer's order of wildcard matches, the wait of a console of
-# its own; and a second build of the commit, which must give the same zip.
+# the Linux program's; "/?", Explorer's order of wildcard matches, a folder quoted with a '\'
+# before its closing quote, the wait of a console of its own and the help of a double click;
+# and a second build of the commit, which must give the same zip.
 #   windows_zip.sh ZIP REFERENCE WORK WRITERS INPUT... -- LAUNCHER...
 #   ZIP        the zip that the windows-package workflow preset wrote
 #   REFERENCE  the Linux program
@@ -92,11 +93,15 @@ grep -qE '^ +FinePix S5000 +1472 x 1078$' "$work/MANUAL.lf" || fail "MANUAL.txt 
 if grep -qE '[[:alpha:]]-$' "$work/MANUAL.lf"; then
   fail "MANUAL.txt breaks words: $(grep -E '[[:alpha:]]-$' "$work/MANUAL.lf" | head -n 1)"
 fi
-# In EXAMPLES a command is indented further than the paragraph that introduces it.
+# In EXAMPLES a command is indented further than the paragraph that introduces it. One that
+# only a POSIX shell or system runs (a Linux tool, the home folder as ~, mkdir -p, a mount
+# point, $(...), single quotes) says so in its paragraph; in cmd it would do something else.
 awk '/^[A-Z]/ {examples = ($0 == "EXAMPLES"); next}
      !examples {next}
      /^$/ {blank = 1; next}
-     substr($0, 1, 14) ~ /^ *$/ {if (/pnmtopng|xargs|nproc/ && paragraph !~ /Linux/) {print; bad = 1}; next}
+     substr($0, 1, 14) ~ /^ *$/ {
+       posix = /pnmtopng|xargs|nproc|~\/|mkdir -p|\/(media|mnt|home|tmp|dev)\/|\$\(|\$HOME|\047|(^|[ ;&|])(rm|find|ls|cp|mv|cat) /
+       if (posix && paragraph !~ /Linux/) {print; bad = 1}; next}
      {if (blank) paragraph = ""; paragraph = paragraph $0; blank = 0}
      END {exit bad}' "$work/MANUAL.lf" >"$work/unmarked" ||
   fail "MANUAL.txt has an example for Linux alone that does not say so: $(head -n 1 "$work/unmarked")"
@@ -176,6 +181,18 @@ rm "$folder/each.bat"
 failed=$(tr -d '\r' <"$work/out" | sed -n 's/^\(.*\) failed$/\1/p' | paste -sd' ')
 [ "$failed" = "s9000.raf" ] || fail "the README's for loop says that these failed: $failed"
 
+# A folder typed with a '\' before its closing quote, as a batch file holds it: cmd's rules
+# make the quote a part of the argument, which takes in the file name, and the program says
+# so.
+printf '@tesmor -T -o "images\\" demo.raf\r\n' >"$folder/quote.bat"
+on_windows quote.bat
+rm "$folder/quote.bat"
+quoted="images\" demo.raf: a folder name cannot hold '\"'; leave out the '\\' before the closing quote"
+if [ "$(cat "$work/status" 2>/dev/null || echo 0)" != 1 ] || [ "$(tr -d '\r' <"$work/err")" != "$quoted" ]; then
+  fail "tesmor -T -o \"images\\\" demo.raf says $(head -c 200 "$work/err"), status $(cat "$work/status" 2>/dev/null || echo 0)"
+fi
+rm -f "$work/status"
+
 # cmd users ask for help with "/?", which answers as --help does.
 on_windows "tesmor --help"
 cp "$work/out" "$work/help"
@@ -200,28 +217,48 @@ rm -r "$folder/order"
 on_console() {
   (cd "$folder" && timeout 300 script -qec "$(printf '%q ' "${launcher[@]}") $1" /dev/null)
 }
-rm -f "$work/keys"
-mkfifo "$work/keys"
-on_console "tesmor.exe -i demo.raf" <"$work/keys" >"$work/console" 2>&1 &
-waiting=$!
-exec 3>"$work/keys"
-for _ in $(seq 600); do
-  if grep -q 'Press Enter to close this window\.' "$work/console" || ! kill -0 "$waiting" 2>/dev/null; then break; fi
-  sleep 0.1
-done
-if ! grep -q 'demo.raf is a FUJIFILM FinePix S3Pro image\.' "$work/console" ||
-  ! grep -q 'Press Enter to close this window\.' "$work/console"; then
+# Runs $1 on a console of its own, which must ask for Enter and wait for it; gives the console's
+# text in $work/console and the status after Enter in waited.
+waits_for_enter() {
+  rm -f "$work/keys"
+  mkfifo "$work/keys"
+  on_console "$1" <"$work/keys" >"$work/console" 2>&1 &
+  local waiting=$!
+  exec 3>"$work/keys"
+  for _ in $(seq 600); do
+    if grep -q 'Press Enter to close this window\.' "$work/console" || ! kill -0 "$waiting" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  grep -q 'Press Enter to close this window\.' "$work/console" ||
+    fail "on a console of its own, $1 says $(tr -d '\r\033' <"$work/console" | head -c 200)"
+  sleep 1
+  kill -0 "$waiting" 2>/dev/null || fail "on a console of its own, $1 closes without waiting for Enter"
+  printf '\r' >&3
+  waited=0
+  wait "$waiting" || waited=$?
+  exec 3>&-
+  rm -f "$work/keys"
+}
+waits_for_enter "tesmor.exe -i demo.raf"
+grep -q 'demo.raf is a FUJIFILM FinePix S3Pro image\.' "$work/console" ||
   fail "on a console of its own, tesmor -i demo.raf says $(tr -d '\r\033' <"$work/console" | head -c 200)"
-fi
-sleep 1
-kill -0 "$waiting" 2>/dev/null || fail "on a console of its own, tesmor closes without waiting for Enter"
-printf '\r' >&3
-waited=0
-wait "$waiting" || waited=$?
-exec 3>&-
 [ "$waited" = 0 ] || fail "on a console of its own, tesmor -i demo.raf ends with status $waited after Enter"
 on_console "cmd /c tesmor -i demo.raf" </dev/null >"$work/console" 2>&1 || fail "tesmor from cmd on a terminal failed"
 if grep -q 'Press Enter' "$work/console"; then fail "tesmor waits for Enter when started from cmd"; fi
+# A double click gives no arguments: every option, the program named as the user knows it
+# (not by the whole path of the exe, which wraps in the window), and how to give it files.
+# From cmd the same start gives the short usage, and nothing waits.
+waits_for_enter "tesmor.exe"
+for line in 'Usage:  tesmor [options] file1 file2 ...' '-T        Write TIFF instead of PGM' \
+  '--help    Print this text' 'Drop raw files onto tesmor.exe to convert them, or run tesmor from cmd.'; do
+  grep -qF -- "$line" "$work/console" ||
+    fail "a double click on tesmor.exe does not show: $line ($(tr -d '\r\033' <"$work/console" | head -c 200))"
+done
+[ "$waited" = 1 ] || fail "a double click on tesmor.exe ends with status $waited after Enter"
+on_console "cmd /c tesmor" </dev/null >"$work/console" 2>&1 || true
+if ! grep -qF 'Usage:  tesmor [options]' "$work/console" || grep -qF -e '-T        Write TIFF' -e 'Drop raw' -e 'Press Enter' "$work/console"; then
+  fail "tesmor without arguments from cmd on a terminal says $(tr -d '\r\033' <"$work/console" | head -c 300)"
+fi
 
 # --version prints the version from the same project(VERSION) as the resource.
 on_windows "tesmor --version"

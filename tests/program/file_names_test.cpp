@@ -127,5 +127,56 @@ TEST(FileNamesTest, WildcardsStandForTheNamesTheyMatchOnWindows) {
   }
 }
 
+// cmd's rules take a '\' before a closing quote for a quote inside the argument: -o "My Pics\"
+// a.raf hands -o the folder My Pics" a.raf and no file at all, which once said "No files to
+// process.". No Windows name holds a '"', so there the program says what happened; elsewhere
+// '"' is a character of names like any other.
+TEST(FileNamesTest, QuoteLeftInAnArgumentIsRefusedOnWindows) {
+  temp_dir dir;
+  const fs::path input = camera(dir, "a.raf", "FinePix S3Pro");
+  fs::create_directory(dir / "My Pics");
+  const std::string advice = "; leave out the '\\' before the closing quote\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string windows_err;
+    int windows_status;
+    std::string linux_err;
+    int linux_status;
+    std::set<std::string> made;  // on both
+  } cases[] = {
+      {{"-T", "-o", "My Pics\" a.raf"},
+       "My Pics\" a.raf: a folder name cannot hold '\"'" + advice,
+       1,
+       "No files to process.\n",
+       1,
+       {}},
+      // Whatever the run was to do: the quote took in the arguments after it.
+      {{"-i", "-o", "My Pics\"", "a.raf"},
+       "My Pics\": a folder name cannot hold '\"'" + advice,
+       1,
+       "a.raf is a FUJIFILM FinePix S3Pro image.\n",
+       0,
+       {}},
+      // A file name is one failed file, and the run goes on.
+      {{"Card\" b.raf", "a.raf"},
+       "Card\" b.raf: a file name cannot hold '\"'" + advice,
+       1,
+       "Card\" b.raf: No such file or directory\n",
+       1,
+       {"a.pgm"}},
+  };
+  const bool windows = target() == target_system::windows;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    const run_result r = run_tesmor_keeping({input}, c.args, in_dir(dir));
+    EXPECT_EQ(r.err, windows ? c.windows_err : c.linux_err);
+    EXPECT_EQ(r.exit_status, windows ? c.windows_status : c.linux_status);
+    std::set<std::string> files = c.made;
+    files.insert("a.raf");
+    EXPECT_EQ(names_in(dir.path()), files);
+    fs::remove(dir / "a.pgm");
+  }
+}
+
 }  // namespace
 }  // namespace tesmor::fixtures

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image_headers.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "small_s3pro.hpp"
@@ -136,29 +137,140 @@ TEST(JobsTest, FilesWhoseNamesMeetGoInTheirOrder) {
   }
 }
 
-// A signal that ends the run while several files are being written removes every one of
-// their temporary files: what stays is the inputs and whole outputs.
+// What every name below dir holds: a link's target, or a file's bytes.
+std::map<std::string, std::string> left_in(const fs::path& dir) {
+  std::map<std::string, std::string> left;
+  for (const std::string& name : names_in(dir)) {
+    const fs::path path = dir / name;
+    if (fs::is_symlink(path)) {
+      left[name] = "a link to " + fs::read_symlink(path).string();
+    } else {
+      const std::vector<std::uint8_t> bytes = read_file(path);
+      left[name] = std::string(bytes.begin(), bytes.end());
+    }
+  }
+  return left;
+}
+
+// Names that meet only through a link, or through two paths to one folder, meet all the same:
+// the later file goes after the earlier one, as in turn, though the earlier takes far longer.
+TEST(JobsTest, FilesThatMeetThroughLinksGoInTheirOrder) {
+  if (target() == target_system::windows) GTEST_SKIP() << "wine makes no symbolic links";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // besides x.raf (slow) and y.raf (quick)
+    std::vector<std::string> args;
+    int status;  // of either run
+  };
+  const std::vector<std::uint8_t> old_file = {'o', 'l', 'd'};
+  const Case cases[] = {
+      {"an output that is a link to where an earlier output goes",
+       [](const fs::path& d) { fs::create_symlink("x.pgm", d / "y.pgm"); },
+       {"x.raf", "y.raf"},
+       1},
+      {"an output that is a link to the file that an earlier output replaces",
+       [&](const fs::path& d) {
+         write_file(d / "x.pgm", old_file);
+         fs::create_symlink("x.pgm", d / "y.pgm");
+       },
+       {"x.raf", "y.raf"},
+       1},
+      {"an output that is a link to the file that a later output replaces",
+       [&](const fs::path& d) {
+         write_file(d / "y.pgm", old_file);
+         fs::create_symlink("y.pgm", d / "x.pgm");
+       },
+       {"x.raf", "y.raf"},
+       0},
+      {"an input that is a link to where an earlier output goes",
+       [](const fs::path& d) { fs::create_symlink("x.pgm", d / "z.raf"); },
+       {"x.raf", "z.raf"},
+       1},
+      {"an input read through a link to the folder that an earlier output goes to",
+       [](const fs::path& d) { fs::create_directory_symlink(".", d / "here"); },
+       {"x.raf", "here/x.pgm"},
+       1},
+      {"outputs in one folder by two paths",
+       [](const fs::path& d) {
+         fs::create_directory(d / "a");
+         fs::rename(d / "x.raf", d / "a/x.raf");
+         fs::rename(d / "y.raf", d / "a/x.dng");
+         fs::create_directory_symlink("a", d / "b");
+       },
+       {"a/x.raf", "b/x.dng"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> left[2];
+    run_result results[2];
+    for (int run = 0; run < 2; ++run) {
+      temp_dir dir;
+      s3pro_file(dir / "x.raf", green_a, full_size);
+      s3pro_file(dir / "y.raf", green_b, small);
+      c.make(dir.path());
+      std::vector<std::string> args = {"-j", run == 0 ? "1" : "3"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      results[run] = run_tesmor(args, in_dir(dir));
+      left[run] = left_in(dir.path());
+    }
+    EXPECT_EQ(results[0].exit_status, c.status) << results[0].err;
+    EXPECT_EQ(results[1].exit_status, results[0].exit_status);
+    EXPECT_EQ(results[1].err, results[0].err);
+    EXPECT_TRUE(left[1] == left[0]) << "the files left differ";
+  }
+}
+
+// A signal that ends the run while workers are making their files removes every temporary
+// file and lets none be made after it: what stays is the inputs and whole outputs, whatever
+// the number of workers. The signal comes as the first temporary file appears, while the other
+// workers make theirs, and the small files among the large ones keep workers making new ones.
+// Standard error is full, so that the run, whose messages wait for it, cannot end before the
+// signal however fast its files go. Each case runs many times: the moments when a worker has
+// noted its file's name but not yet made the file, or makes it just as the handler removes
+// the others, are short. A launcher makes every run slow and valgrind's threads take turns,
+// so a few runs there check what the launcher checks.
 TEST(JobsTest, SignalRemovesTheTemporaryFileOfEveryWorker) {
   if (const auto why = missing(facility::signals)) GTEST_SKIP() << *why;
-  temp_dir dir;
-  std::vector<std::string> args = {"-4", "-j", "3"};
-  for (const char* name : {"f0.raf", "f1.raf", "f2.raf", "f3.raf", "f4.raf", "f5.raf"}) {
-    s3pro_file(dir / name, green_a, full_size);
-    args.push_back(name);
-  }
-  // The header "P5\n2176 1440\n65535\n" and two bytes a sample.
-  const std::uintmax_t whole = 19 + std::uintmax_t{2176} * 1440 * 2;
-  run_options options;
-  options.working_directory = dir.path();
-  // Sent as the first output file appears, while standard error is full.
-  options.signal_while_writing = SIGTERM;
-  const run_result r = run_tesmor(args, options);
-  EXPECT_EQ(r.exit_status, 128 + SIGTERM);
-  for (const std::string& name : names_in(dir.path())) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(name.ends_with(".raf") || name.ends_with(".pgm"));
-    if (name.ends_with(".pgm")) {
-      EXPECT_EQ(fs::file_size(dir / name), whole);
+  struct jobs_case {
+    const char* jobs;
+    int files;
+  };
+  const jobs_case cases[] = {{"3", 12}, {"12", 40}};
+  const int rounds = launched() ? 3 : 40;
+  // Every fourth file is full-size.
+  const auto rows_of = [](int file) { return file % 4 == 0 ? full_size : small; };
+  const auto whole_size = [](int rows) {
+    return pgm_header(2176, rows, 65535).size() +
+           std::uintmax_t{2176} * static_cast<unsigned>(rows) * 2;
+  };
+  for (const jobs_case& c : cases) {
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE(testing::Message() << "-j " << c.jobs << ", round " << round);
+      temp_dir dir;
+      std::vector<std::string> args = {"-v", "-4", "-j", c.jobs};
+      std::map<std::string, std::uintmax_t> whole;
+      for (int i = 0; i < c.files; ++i) {
+        std::string base = std::to_string(i);
+        base.insert(0, 1, 'f');
+        s3pro_file(dir / (base + ".raf"), green_a, rows_of(i));
+        args.push_back(base + ".raf");
+        whole[base + ".pgm"] = whole_size(rows_of(i));
+      }
+      run_options options;
+      options.working_directory = dir.path();
+      options.signal_while_writing = SIGTERM;
+      const run_result r = run_tesmor(args, options);
+      EXPECT_EQ(r.exit_status, 128 + SIGTERM);
+      for (const std::string& name : names_in(dir.path())) {
+        if (name.ends_with(".raf")) continue;
+        SCOPED_TRACE(name);
+        if (whole.count(name) == 0) {
+          ADD_FAILURE() << "a file the run should not leave";
+          continue;
+        }
+        EXPECT_EQ(fs::file_size(dir / name), whole[name]) << "an output not whole";
+      }
     }
   }
 }

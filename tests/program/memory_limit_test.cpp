@@ -1,9 +1,12 @@
 // Allocation failures under a real address-space limit on the child process: the raster in
-// the file loop and the sample buffer of the Photoshop writer.
+// the file loop, and the Photoshop writer, which needs no more than the raster.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <string>
 
+#include "image_headers.hpp"
 #include "process.hpp"
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
@@ -12,6 +15,16 @@ namespace tesmor::fixtures {
 namespace {
 
 constexpr unsigned long long mib = 1024ull * 1024;
+
+// The count bytes of the file at offset, fewer where it ends.
+std::string bytes_at(const std::filesystem::path& path, std::uintmax_t offset, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
 
 class MemoryLimitTest : public ::testing::Test {
  protected:
@@ -65,25 +78,47 @@ TEST_F(MemoryLimitTest, RasterAllocationFailureEndsOnlyThatFile) {
   }
 }
 
-TEST_F(MemoryLimitTest, PsdBufferFailureLeavesNoOutputAndGoesOn) {
-  // A raster of about 64 MiB fits under the limit; the Photoshop buffer of the same size
-  // does not fit beside it.
+TEST_F(MemoryLimitTest, PsdNeedsNoMemoryBesideTheRaster) {
+  // A raster of about 64 MiB fits under the limit; a second image of its size beside it
+  // would not. The document goes out as it is made, to its file or onto the stream, whole.
   const std::uintmax_t size = 128 * mib + 4096;
   const std::uint32_t data_offset = write_sparse_s3pro(dir / "big.raf", size);
   const std::uintmax_t rows = s3pro_rows(size, data_offset);
   const unsigned long long raster_bytes = rows * 2176 * 2;
+  const std::uintmax_t big_bytes = 40 + raster_bytes;
+  const std::uintmax_t small_bytes = 40u + 2u * 2176u * 3u;
   run_options options;
   options.working_directory = dir.path();
   options.address_space_limit = raster_bytes + raster_bytes / 2;
-
   const sparse_guard big_kept(dir / "big.raf");
-  const run_result r =
-      run_tesmor_keeping({dir / "small.raf"}, {"-3", "big.raf", "small.raf"}, options);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "big.raf: Out of memory in write_psd()\n");
-  // Not even the header that was written before the allocation is left.
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"big.raf", "small.psd", "small.raf"}));
-  EXPECT_EQ(std::filesystem::file_size(dir / "small.psd"), 40u + 2u * 2176u * 3u);
+
+  for (const bool to_stream : {true, false}) {
+    SCOPED_TRACE(to_stream ? "-c" : "files");
+    const std::vector<std::string> args =
+        to_stream ? std::vector<std::string>{"-c", "-3", "big.raf", "small.raf"}
+                  : std::vector<std::string>{"-3", "big.raf", "small.raf"};
+    run_options run = options;
+    if (to_stream) {
+      run.stdout_to = run_options::stdout_kind::path;
+      run.stdout_path = dir / "out.bin";
+    }
+    const run_result r = run_tesmor_keeping({dir / "small.raf"}, args, run);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    if (to_stream) {
+      // Both images whole, one behind the other, and nothing else.
+      EXPECT_EQ(std::filesystem::file_size(dir / "out.bin"), big_bytes + small_bytes);
+      EXPECT_EQ(bytes_at(dir / "out.bin", 0, 40),
+                psd_header(static_cast<std::uint32_t>(rows), 2176));
+      EXPECT_EQ(bytes_at(dir / "out.bin", big_bytes, 40), psd_header(3, 2176));
+      std::filesystem::remove(dir / "out.bin");
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(dir / "big.psd"), big_bytes);
+      EXPECT_EQ(std::filesystem::file_size(dir / "small.psd"), small_bytes);
+      std::filesystem::remove(dir / "big.psd");
+      std::filesystem::remove(dir / "small.psd");
+    }
+  }
 }
 
 TEST_F(MemoryLimitTest, HugeSparseS3ProRunsOutOfMemoryUnderALimit) {

@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the program puts between the folder of -o and a name: Windows' own separator there,
+// whichever one the folder was typed with.
+std::string added_separator() { return target() == target_system::windows ? "\\" : "/"; }
+
 TEST(OutputFolderTest, ImagesGoIntoTheFolderUnderTheirInputsLastComponent) {
   struct Case {
     std::vector<std::string> args;
@@ -38,7 +42,8 @@ TEST(OutputFolderTest, ImagesGoIntoTheFolderUnderTheirInputsLastComponent) {
       {{"-v", "-4", "-T", "-o", "./out", "card/DCIM/DSCF0001.RAF"},
        {"out/DSCF0001.tif"},
        "Loading FUJIFILM FinePix S3Pro image from card/DCIM/DSCF0001.RAF...\n"
-       "Writing data to ./out/DSCF0001.tif...\n"},
+       "Writing data to ./out" +
+           added_separator() + "DSCF0001.tif...\n"},
   };
   // On Windows a '\' ends a folder as '/' does.
   if (target() == target_system::windows) {
@@ -133,9 +138,9 @@ TEST(OutputFolderTest, OutputInTheFolderThatIsAnInputIsRefused) {
   const run_result r = run_tesmor_keeping({card, named_like_output},
                                           {"-o", "out", "card/a.raf", "out/a.pgm"}, in_dir(dir));
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err,
-            "card/a.raf: refusing to overwrite the input file out/a.pgm.\n"
-            "out/a.pgm: refusing to overwrite the input file.\n");
+  EXPECT_EQ(r.err, "card/a.raf: refusing to overwrite the input file out" + added_separator() +
+                       "a.pgm.\n"
+                       "out/a.pgm: refusing to overwrite the input file.\n");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"card/a.raf", "out/a.pgm"}));
 }
 
@@ -150,9 +155,8 @@ TEST(OutputFolderTest, SameNameFromTwoCardsKeepsTheFirstAndRefusesTheSecond) {
       {first, second}, {"-T", "-o", "out", "card1/DCIM/DSCF0001.RAF", "card2/DCIM/DSCF0001.RAF"},
       in_dir(dir));
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err,
-            "card2/DCIM/DSCF0001.RAF: refusing to overwrite out/DSCF0001.tif, written for "
-            "card1/DCIM/DSCF0001.RAF.\n");
+  EXPECT_EQ(r.err, "card2/DCIM/DSCF0001.RAF: refusing to overwrite out" + added_separator() +
+                       "DSCF0001.tif, written for card1/DCIM/DSCF0001.RAF.\n");
   const run_result own =
       run_tesmor_keeping({first}, {"-T", "-c", "card1/DCIM/DSCF0001.RAF"}, in_dir(dir));
   EXPECT_EQ(text_of(dir / "out/DSCF0001.tif"), own.out);

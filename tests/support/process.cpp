@@ -81,8 +81,10 @@ bool binary_is_32_bit() {
 
 }  // namespace
 
+bool launched() { return !launcher_words().empty(); }
+
 std::optional<std::string> missing(facility f) {
-  const bool launched = !launcher_words().empty();
+  const bool launched = tesmor::fixtures::launched();
   const bool windows = target() == target_system::windows;
   switch (f) {
     case facility::full_device:
@@ -103,6 +105,14 @@ std::optional<std::string> missing(facility f) {
       if (launched && std::filesystem::path(launcher_words()[0]).filename() == "valgrind") {
         return "valgrind puts its log on the closed descriptors before the program starts";
       }
+      break;
+    case facility::another_user:
+      if (geteuid() != 0) return "only root may start the program as another user";
+      if (launched) return "the launcher's own files (valgrind's logs) are not another user's";
+      break;
+    case facility::descriptor_limit:
+      if (windows) return "Windows has no limit on the descriptors of a process";
+      if (launched) return "the launcher's own descriptors would count against the limit";
       break;
     case facility::large_memory:
       if (binary_is_32_bit()) return "a 32-bit program has no room for a raster of several GiB";
@@ -310,7 +320,20 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
     limit(RLIMIT_AS, options.address_space_limit);
     limit(RLIMIT_FSIZE, options.file_size_limit);
     limit(RLIMIT_STACK, options.stack_limit);
+    limit(RLIMIT_CORE, options.core_limit);
+    limit(RLIMIT_NOFILE, options.descriptor_limit);
+    // Every signal at its default action and none blocked, whatever the test's own parent
+    // left (a shell's background job ignores SIGINT and SIGQUIT, nohup SIGHUP), but for those
+    // that the options ignore.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s) {
+      if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+    }
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    for (const int ignored : options.ignored_signals) signal(ignored, SIG_IGN);
+    if (options.just_before_start) options.just_before_start();
     char* env[] = {nullptr};
     execve(program.c_str(), argv.data(), env);
     _exit(127);
@@ -350,6 +373,66 @@ run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
     EXPECT_EQ(read_file(inputs[i]), before[i]) << inputs[i] << " was changed by the run";
   }
   return result;
+}
+
+bool helper_program_built(const std::string& name) {
+  return std::filesystem::is_regular_file(tesmor_binary().parent_path() / name);
+}
+
+helper_program::helper_program(const std::string& name, const std::vector<std::string>& args,
+                               const std::filesystem::path& dir) {
+  std::vector<std::string> words = launcher_words();
+  words.push_back((tesmor_binary().parent_path() / name).string());
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int in_pipe[2];
+  int out_pipe[2];
+  if (pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(126);
+    dup2(in_pipe[0], STDIN_FILENO);
+    dup2(out_pipe[1], STDOUT_FILENO);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, STDERR_FILENO);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    char* env[] = {nullptr};
+    execve(argv[0], argv.data(), env);
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  pid_ = pid;
+  input_ = in_pipe[1];
+  output_ = out_pipe[0];
+}
+
+helper_program::~helper_program() {
+  close(input_);
+  close(output_);
+  int wstatus = 0;
+  while (waitpid(pid_, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string helper_program::first_line() {
+  std::string line;
+  char c = 0;
+  for (;;) {
+    const ssize_t n = read(output_, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+    if (c != '\r') line += c;
+  }
+  return line;
 }
 
 temp_dir::temp_dir() {

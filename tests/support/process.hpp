@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,12 +34,21 @@ struct run_options {
   // The child starts with SIGPIPE ignored, as some parents leave it, instead of its default
   // action, as a shell leaves it.
   bool ignore_sigpipe = false;
+  // Signals that the child starts with ignored, as nohup and a shell's background jobs leave
+  // some.
+  std::vector<int> ignored_signals;
   // A limit on the child's address space, in bytes (RLIMIT_AS).
   std::optional<unsigned long long> address_space_limit;
   // A limit on the size of a file that the child writes (RLIMIT_FSIZE), and on its stack
   // (RLIMIT_STACK), in bytes.
   std::optional<unsigned long long> file_size_limit;
   std::optional<unsigned long long> stack_limit;
+  // A limit on the size of a core file (RLIMIT_CORE), so that a signal whose default action
+  // dumps one leaves none in the working folder.
+  std::optional<unsigned long long> core_limit;
+  // A limit on the descriptors that the child may have open (RLIMIT_NOFILE), its standard
+  // three among them.
+  std::optional<unsigned long long> descriptor_limit;
   // The stdout path is opened for appending, as ">>" opens it, instead of emptied.
   bool stdout_appends = false;
   // Sends this signal once the child has begun a file in its working folder, while a message
@@ -56,6 +66,10 @@ struct run_options {
   // Standard output carries text, not an image: a Windows program's line ends are made "\n",
   // as on standard error.
   bool text_stdout = false;
+  // Called in the child in its working folder, its descriptors and limits set, just before the
+  // program starts in the same process (so getpid() is the program's number): to give it
+  // another standard input, another user, files named after its number.
+  std::function<void()> just_before_start;
 };
 
 struct run_result {
@@ -70,6 +84,10 @@ std::filesystem::path tesmor_binary();
 enum class target_system { linux, windows };
 target_system target();
 
+// Whether the binary runs through a launcher (TESMOR_LAUNCHER): far slower, and under valgrind
+// its threads take turns.
+bool launched();
+
 // What some end-to-end tests need of the binary's platform beyond files, pipes and statuses.
 enum class facility {
   full_device,          // /dev/full as standard output, on which every write fails
@@ -78,6 +96,8 @@ enum class facility {
   program_name,         // the test chooses the program's argument 0, or gives none at all
   large_memory,         // an address space for a raster of several GiB
   closed_descriptors,   // the program itself starts with standard descriptors closed
+  another_user,         // the test starts the program as another user (root only)
+  descriptor_limit,     // RLIMIT_NOFILE set before the start counts the program's own alone
 };
 
 // Why the binary under test cannot be given f, or nothing when it can. A test that needs f
@@ -102,6 +122,31 @@ run_result run_tesmor_keeping(const std::vector<std::filesystem::path>& inputs,
 // The files below dir, by their paths relative to it; the program makes files only, so
 // folders are not listed.
 std::set<std::string> names_in(const std::filesystem::path& dir);
+
+// A helper program of the tests built for the binary's platform, named name beside the binary
+// under test (the Windows build's tesmor_hold_file.exe), started through the launcher in dir
+// with args while the test goes on, as a program that the user has open at the same time.
+// Its standard input is a pipe that the object closes as it goes, and then waits for the
+// helper to end.
+class helper_program {
+ public:
+  helper_program(const std::string& name, const std::vector<std::string>& args,
+                 const std::filesystem::path& dir);
+  ~helper_program();
+  helper_program(const helper_program&) = delete;
+  helper_program& operator=(const helper_program&) = delete;
+  // The helper's first line on standard output, without its line end; empty when it ended
+  // without one. Waits for it.
+  std::string first_line();
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
+
+// Whether a helper program of that name lies beside the binary under test.
+bool helper_program_built(const std::string& name);
 
 // A fresh, empty directory under the test's temporary area, removed with the object.
 class temp_dir {

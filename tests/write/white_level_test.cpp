@@ -28,8 +28,11 @@ std::int32_t defined_white_level(const std::vector<std::uint16_t>& samples) {
 constexpr std::size_t probe_stride = 4093;  // the writer looks at 64 samples out of these
 constexpr std::size_t count = 300000;       // threshold 3000
 
+// The counts start with what an earlier file left in them, which must not matter.
 std::int32_t level_of(const std::vector<std::uint16_t>& samples) {
-  return white_level(samples.data(), samples.size());
+  static white_level_counts counts;
+  counts.fill(1000003);
+  return white_level(samples.data(), samples.size(), counts);
 }
 
 // Rasters built so that the answer is known from how they are made. Some put the bright

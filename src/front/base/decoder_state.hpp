@@ -46,7 +46,7 @@ struct decoder_state {
   writer_fn writer = nullptr;  // chosen by the command line
   float brightness = 1.0f;
   bool verbose = false;
-  // Memory for a writer's own buffer (the PSD writer's document), lent for the file by
+  // Memory for a writer's tables (the level of every sample value), lent for the file by
   // whoever keeps it from file to file; null: the writer takes memory of its own.
   kept_buffer* writer_memory = nullptr;
   // Memory for the block that a loader gathers raw rows in and a writer fills its output in
@@ -70,8 +70,7 @@ struct out_of_memory_error {
 
 // Where an allocation failed, as the out-of-memory report names it.
 namespace out_of_memory_in {
-constexpr const char* main = "main()";  // the raster, the output name and the blocks
-constexpr const char* write_psd = "write_psd()";
+constexpr const char* main = "main()";  // the raster, the output name, the blocks, the tables
 }  // namespace out_of_memory_in
 
 // The block memory of a loader or a writer, of block_bytes: the record's, or own when the

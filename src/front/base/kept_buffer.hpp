@@ -1,6 +1,6 @@
 // Memory that the run keeps from one file to the next. A fresh page costs the system a
 // fault and a clearing on its first touch, about as much as reading and writing a whole file
-// here, so the raster and the PSD buffer of one file serve the next as well; only a larger
+// here, so the raster and the writer's tables of one file serve the next as well; only a larger
 // file makes them grow. Large buffers are put on huge pages where the system offers them.
 // 11% on a batch of 24 -3 files, up to 8% with -4, over fresh memory per file (bench/run.sh)
 #pragma once

@@ -16,7 +16,9 @@ struct system_error_row {
 // Where Linux has a more exact reason than the C library's table (a write-protected disk is a
 // read-only file system there, a full one is never "Invalid argument"), it is taken. A name
 // that cannot be a file name on Windows (with "*", "?" or "<" in it) names no file: that is
-// what Linux says of a name that names none.
+// what Linux says of a name that names none. A file that another program holds open against
+// this use (a viewer that opened it without sharing it) is in use, which Linux has no error
+// for: that number, unused on Windows otherwise, carries Windows' own words.
 constexpr system_error_row system_errors[] = {
     {ERROR_FILE_NOT_FOUND, ENOENT},
     {ERROR_PATH_NOT_FOUND, ENOENT},
@@ -28,8 +30,8 @@ constexpr system_error_row system_errors[] = {
     {ERROR_DIRECTORY, ENOTDIR},
     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
     {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_SHARING_VIOLATION, EACCES},
-    {ERROR_LOCK_VIOLATION, EACCES},
+    {ERROR_SHARING_VIOLATION, ETXTBSY},
+    {ERROR_LOCK_VIOLATION, ETXTBSY},
     {ERROR_WRITE_PROTECT, EROFS},
     {ERROR_DISK_FULL, ENOSPC},
     {ERROR_HANDLE_DISK_FULL, ENOSPC},

@@ -26,7 +26,8 @@ class raw_input {
   int open_error() const { return open_error_; }
   // Gives the file back to the system; nothing more can be read.
   void close() noexcept;
-  // Returns the size of a regular file; anything else (a pipe, a device, a folder) counts as empty.
+  // Returns the size of a regular file; anything else (a device, a FIFO without a writer) counts
+  // as empty.
   std::int64_t size() const { return size_; }
   const system_file::identity& identity() const { return identity_; }
 

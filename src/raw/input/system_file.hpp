@@ -33,7 +33,8 @@ struct opened {
 };
 
 // Opens name, exactly as given, for reading, without waiting for a writer where it is a FIFO.
-// A folder is refused with EISDIR.
+// A folder is refused with EISDIR, and a file that cannot be read at a chosen position (a pipe,
+// a FIFO with a writer) with ESPIPE; a FIFO that holds nothing and has no writer is empty.
 opened open_for_reading(const char* name);
 void close(handle file) noexcept;
 

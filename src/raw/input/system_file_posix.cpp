@@ -1,5 +1,6 @@
 // POSIX files: open(2), fstat(2), and positional reads with pread(2).
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -18,6 +19,27 @@ identity identity_from(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+// Returns whether a FIFO, opened without waiting, holds nothing and has no writer, and so reads
+// as the empty file it is. A byte is read only when none is waiting: a writer's next byte may
+// arrive meanwhile, and is lost with a FIFO that is refused in any case.
+bool empty_without_writer(int fd) {
+  int waiting = 0;
+  if (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return false;
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 0;
+}
+
+// Returns whether the file cannot be read at a position of the program's choosing (a pipe, a
+// FIFO with a writer, a terminal), which the program reads in no other way.
+bool unseekable(int fd, const struct stat& info) {
+  if (S_ISREG(info.st_mode) || lseek(fd, 0, SEEK_CUR) >= 0 || errno != ESPIPE) return false;
+  return !(S_ISFIFO(info.st_mode) && empty_without_writer(fd));
+}
+
 }  // namespace
 
 opened open_for_reading(const char* name) {
@@ -29,13 +51,14 @@ opened open_for_reading(const char* name) {
     return result;
   }
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (known && (S_ISDIR(info.st_mode) || unseekable(fd, info))) {
     ::close(fd);
-    result.error = EISDIR;
+    result.error = S_ISDIR(info.st_mode) ? EISDIR : ESPIPE;
     return result;
   }
   result.file = fd;
-  if (fstat(fd, &info) == 0) {
+  if (known) {
     result.size = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
     result.id = identity_from(info);
   }

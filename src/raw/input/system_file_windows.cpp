@@ -40,6 +40,12 @@ opened open_for_reading(const char* name) {
     result.error = EISDIR;
     return result;
   }
+  // A pipe's reads ignore the position asked for.
+  if (GetFileType(h) == FILE_TYPE_PIPE) {
+    CloseHandle(h);
+    result.error = ESPIPE;
+    return result;
+  }
   result.file = reinterpret_cast<handle>(h);
   LARGE_INTEGER size;
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
