@@ -113,9 +113,13 @@ else()
   set(tesmor_changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 endif()
 # Each package's folder of documents holds the changelog and the licence in Debian's
-# machine-readable form: tesmor, libtesmor1 and libtesmor-dev.
-foreach(component_package IN ITEMS "program;tesmor" "library;libtesmor1"
-                                   "development;libtesmor-dev")
+# machine-readable form: tesmor, libtesmor1, libtesmor-dev and python3-tesmor.
+set(tesmor_component_packages program=tesmor library=libtesmor1 development=libtesmor-dev)
+if(TARGET _tesmor)
+  list(APPEND tesmor_component_packages python=python3-tesmor)
+endif()
+foreach(component_package IN LISTS tesmor_component_packages)
+  string(REPLACE "=" ";" component_package ${component_package})
   list(GET component_package 0 component)
   list(GET component_package 1 package)
   install(FILES ${tesmor_changelog} ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
@@ -161,6 +165,24 @@ set(TESMOR_MAINTAINER "Tesmor developers <tesmor@example.org>"
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program library development)
+if(TARGET _tesmor)
+  # The Python module (python/), for the system's Python of the build.
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tesmor)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # An extension module is not a shared library that others link.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_GENERATE_SHLIBS OFF)
+  math(EXPR tesmor_python_next "${tesmor_python_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${tesmor_python_major}.${tesmor_python_minor}~), python3 (<< ${tesmor_python_major}.${tesmor_python_next}), python3-numpy")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+      "import tesmor reads raw files (the RAF container) of eight FUJIFILM FinePix
+cameras into their green channel as a NumPy array, exactly the samples of
+the tesmor program's 16-bit PGM, and encodes it as the program writes it:
+an 8-bit or 16-bit PGM, a 16-bit greyscale Photoshop document, or an 8-bit
+or 16-bit TIFF, byte for byte. Images and errors pickle, so that Dask or
+another engine converts an archive over many processes or machines.")
+endif()
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tesmor)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libtesmor1)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtesmor-dev)

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 # GoogleTest and Google Benchmark, so that the tests and the micro-benchmarks are configured
 # and so in the compile database.
-ci_install "${ci_build_packages[@]}" clang-tidy libgtest-dev libbenchmark-dev git
+ci_install "${ci_build_packages[@]}" "${ci_python_packages[@]}" clang-tidy libgtest-dev \
+  libbenchmark-dev git
 
 cmake --preset tidy >/dev/null
 database=build-tidy/compile_commands.json

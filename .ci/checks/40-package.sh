@@ -4,7 +4,8 @@
 # manual page with man -l, and lets lintian check it; then removes the package again. The
 # same for the library's packages: its dynamic symbols are the header's functions, and the
 # example of docs/library.md builds against them and prints what the page says. Also
-# checks that cmake --install lays out the same files. The program of the default preset's build (build/, built here
+# checks that cmake --install lays out the same files, and that the Python module installs
+# with pip and with its package. The program of the default preset's build (build/, built here
 # when it is not there yet) gives the reference output.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,12 +18,13 @@ fi
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies, for the files that CPack picks
 # out with file(1); man-db brings man and groff; the default preset, which builds the
 # reference program, has the tests on and so needs GoogleTest to configure.
-ci_install "${ci_build_packages[@]}" dpkg-dev file man-db lintian libgtest-dev git gcc pkg-config
+ci_install "${ci_build_packages[@]}" "${ci_python_packages[@]}" dpkg-dev file man-db lintian \
+  libgtest-dev git gcc pkg-config python3-venv
 
 work=$(mktemp -d)
 installed=no
 cleanup() {
-  if [ "$installed" = yes ]; then dpkg -r libtesmor-dev libtesmor1 tesmor >/dev/null || true; fi
+  if [ "$installed" = yes ]; then dpkg -r python3-tesmor libtesmor-dev libtesmor1 tesmor >/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,12 +35,14 @@ build=build-package
 deb=$(echo "$build"/tesmor_*.deb)
 library_deb=$(echo "$build"/libtesmor1_*.deb)
 dev_deb=$(echo "$build"/libtesmor-dev_*.deb)
-for package in "$deb" "$library_deb" "$dev_deb"; do
+python_deb=$(echo "$build"/python3-tesmor_*.deb)
+for package in "$deb" "$library_deb" "$dev_deb" "$python_deb"; do
   [ -f "$package" ] || { echo "no package $package was built"; exit 1; }
 done
 dpkg-deb --field "$library_deb" Package Version Section Depends
 dpkg-deb --field "$dev_deb" Package Version Section Depends
 dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends
+dpkg-deb --field "$python_deb" Package Version Section Depends
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/bin/tesmor'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -qx './usr/share/man/man1/tesmor.1.gz'
 # The build compiles the program and its page alone, none of the raw-file tools, and the
@@ -88,7 +92,7 @@ fi
 echo "$(wc -l <"$work/exported") functions exported, those of tesmor.h"
 
 echo "-- lintian"
-lintian --allow-root --fail-on error,warning "$deb" "$library_deb" "$dev_deb"
+lintian --allow-root --fail-on error,warning "$deb" "$library_deb" "$dev_deb" "$python_deb"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ]
 # A dynamically linked program must name the libraries it needs; a static one needs none.
 if readelf -d "$build/tesmor" | grep -q NEEDED; then
@@ -109,12 +113,22 @@ for file in include/tesmor/tesmor.h "$libdir/libtesmor.a" "$libdir/libtesmor.so"
   test -e "$work/prefix/$file" || { echo "cmake --install left out $file"; exit 1; }
 done
 
+echo "-- pip install"
+# Offline, into a virtual environment that sees the system's NumPy and setuptools.
+/usr/bin/python3 -m venv --system-site-packages "$work/venv"
+"$work/venv/bin/pip" install --quiet --no-build-isolation --no-index "$PWD/python" \
+  >"$work/pip.log" 2>&1 || { cat "$work/pip.log"; exit 1; }
+rm -rf python/build python/*.egg-info
+cp data/demo.raf "$work/pip-demo.raf"
+(cd "$work" && "$work/venv/bin/python" -c "import tesmor; assert tesmor.__file__.startswith('$work/venv/')
+print(tesmor.read('pip-demo.raf'))")
+
 echo "-- dpkg -i"
 if dpkg -s tesmor >/dev/null 2>&1; then
   echo "a tesmor package is installed already; not touching it"
   exit 1
 fi
-dpkg -i "$deb" "$library_deb" "$dev_deb" >/dev/null
+dpkg -i "$deb" "$library_deb" "$dev_deb" "$python_deb" >/dev/null
 installed=yes
 dpkg -s tesmor | grep -E '^(Status|Version):'
 [ "$(dpkg -S /usr/bin/tesmor)" = "tesmor: /usr/bin/tesmor" ]
@@ -175,6 +189,16 @@ for example in green-pkg-config green-pkg-config-static build/green build/green-
   /usr/bin/tesmor -c "$work/demo.raf" | cmp - "$work/demo.pgm"
 done
 echo "the example printed docs/library.md's lines, built with pkg-config and with find_package"
+
+echo "-- the installed Python module"
+# The system's Python finds it with nothing set, and reads what the program converts.
+shape=$(cd "$work" && /usr/bin/python3 -c "import tesmor; print(tesmor.read('demo.raf').green.shape)")
+[ "$shape" = "(48, 2176)" ] || { echo "python3-tesmor read the demonstration file as $shape"; exit 1; }
+(cd "$work" && /usr/bin/python3 -c "import tesmor; tesmor.read('demo.raf').save('demo-py.pgm')")
+cmp "$work/demo-py.pgm" "$work/demo.pgm"
+[ "$(dpkg -S /usr/lib/python3/dist-packages/tesmor/__init__.py)" = \
+  "python3-tesmor: /usr/lib/python3/dist-packages/tesmor/__init__.py" ]
+echo "python3 -c 'import tesmor' reads the demonstration file as $shape"
 
 echo "-- man -l"
 page=/usr/share/man/man1/tesmor.1.gz

@@ -21,7 +21,7 @@ source .ci/lib.sh
 root=$PWD
 build=$root/build
 
-ci_install "${ci_build_packages[@]}" libgtest-dev netpbm imagemagick nodejs libtiff-tools \
+ci_install "${ci_build_packages[@]}" "${ci_python_packages[@]}" libgtest-dev netpbm imagemagick nodejs libtiff-tools \
   python3 python3-pil xxd file libimage-exiftool-perl exiv2
 # Some nodejs builds bring npm along; Debian's own comes as a package of its own.
 command -v npm >/dev/null || ci_install npm
