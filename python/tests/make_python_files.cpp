@@ -15,21 +15,6 @@ namespace {
 using namespace tesmor::fixtures;
 namespace fs = std::filesystem;
 
-// Neighbours differ in both directions and the values span the 16-bit range, so that a
-// swapped, mirrored or shifted raster shows.
-std::uint16_t full_range(int r, int c) {
-  return static_cast<std::uint16_t>(
-      (static_cast<unsigned>(r) * 40503u + static_cast<unsigned>(c) * 2654435761u) >> 7);
-}
-
-std::string file_name(const camera_shape& shape, order o) {
-  std::string name = shape.model;
-  for (char& ch : name) {
-    if (ch == ' ') ch = '_';
-  }
-  return name + (o == order::little ? "-ii.raf" : "-mm.raf");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +26,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   for (const camera_shape& shape : camera_shapes()) {
     for (const order o : {order::little, order::big}) {
-      write_file(folder / file_name(shape, o), camera_file(shape, o, full_range).bytes());
+      write_file(folder / camera_file_name(shape, o), camera_file(shape, o, full_range).bytes());
     }
   }
   std::vector<std::uint8_t> cut =

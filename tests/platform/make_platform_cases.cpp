@@ -25,26 +25,11 @@ namespace {
 using namespace tesmor::fixtures;
 namespace fs = std::filesystem;
 
-// Neighbours differ in both directions and the values cover the whole 16-bit range, so
-// that a swapped, mirrored or shifted raster shows, and every part of the 8-bit curve is
-// reached.
-std::uint16_t full_range(int r, int c) {
-  return static_cast<std::uint16_t>(
-      (static_cast<unsigned>(r) * 40503u + static_cast<unsigned>(c) * 2654435761u) >> 7);
-}
 // 12-bit sensor values, as real files hold: the white level then lies far below 65535.
 std::uint16_t twelve_bit(int r, int c) {
   return static_cast<std::uint16_t>(full_range(r, c) & 0x0FFF);
 }
 std::uint16_t dark(int r, int c) { return static_cast<std::uint16_t>((r + c) % 37); }
-
-std::string file_name(const camera_shape& shape, order o) {
-  std::string name = shape.model;
-  for (char& ch : name) {
-    if (ch == ' ') ch = '_';
-  }
-  return name + (o == order::little ? "-ii.raf" : "-mm.raf");
-}
 
 class case_list {
  public:
@@ -94,7 +79,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> full_files;
   for (const camera_shape& shape : camera_shapes()) {
     for (const order o : {order::little, order::big}) {
-      const std::string name = file_name(shape, o);
+      const std::string name = camera_file_name(shape, o);
       write_file(dir / name, camera_file(shape, o, twelve_bit, 96).bytes());
       full_files.push_back(name);
       for (const auto& row : tesmor::writer_options)
@@ -166,9 +151,9 @@ int main(int argc, char** argv) {
                                 data_offset + (sample_bytes / 3 | 1),
                                 whole.size() - 1};
     for (const std::size_t cut : cuts) {
-      const std::string name = "cut-" +
-                               file_name(shape, o).substr(0, file_name(shape, o).size() - 4) + "-" +
-                               std::to_string(cut) + ".raf";
+      const std::string name =
+          "cut-" + camera_file_name(shape, o).substr(0, camera_file_name(shape, o).size() - 4) +
+          "-" + std::to_string(cut) + ".raf";
       write_file(dir / name, {whole.begin(), whole.begin() + static_cast<long>(cut)});
       cases.add("stdout", {"-4", "-c", name});
       cases.add("stdout", {"-i", name});

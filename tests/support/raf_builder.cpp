@@ -162,6 +162,19 @@ std::vector<camera_shape> camera_shapes() {
 
 camera_shape shape_named(const char* model) { return shape_of(camera_named(model)); }
 
+std::uint16_t full_range(int row, int col) {
+  return static_cast<std::uint16_t>(
+      (static_cast<unsigned>(row) * 40503u + static_cast<unsigned>(col) * 2654435761u) >> 7);
+}
+
+std::string camera_file_name(const camera_shape& shape, order byte_order) {
+  std::string name = shape.model;
+  for (char& ch : name) {
+    if (ch == ' ') ch = '_';
+  }
+  return name + (byte_order == order::little ? "-ii.raf" : "-mm.raf");
+}
+
 raf_file camera_file(const camera_shape& shape, order byte_order,
                      const std::function<std::uint16_t(int, int)>& green, int s3pro_height) {
   raf_file f = raf_file::with_camera("FUJIFILM", shape.model);

@@ -72,6 +72,13 @@ struct camera_shape {
 std::vector<camera_shape> camera_shapes();
 camera_shape shape_named(const char* model);
 
+// Greens whose neighbours differ in both directions and whose values cover the whole 16-bit
+// range, so that a swapped, mirrored or shifted raster shows.
+std::uint16_t full_range(int row, int col);
+// The name of a camera's file in the case folders: its model with '_' for ' ', and -ii.raf or
+// -mm.raf for its byte order.
+std::string camera_file_name(const camera_shape& shape, order byte_order);
+
 // A complete file for a camera shape (S3Pro with s3pro_height rows) with the given greens.
 raf_file camera_file(const camera_shape& shape, order byte_order,
                      const std::function<std::uint16_t(int, int)>& green, int s3pro_height = 8);
