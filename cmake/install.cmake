@@ -139,9 +139,18 @@ if(TARGET tesmor_shared)  # not in the fuzz build
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
   install(FILES ${PROJECT_SOURCE_DIR}/include/tesmor/tesmor.h
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesmor COMPONENT development)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/tesmor.pc.in ${PROJECT_BINARY_DIR}/tesmor.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/tesmor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-          COMPONENT development)
+  # tesmor.pc names the prefix of the install itself (cmake --install --prefix DIR included),
+  # so it is written when installing, not when configuring.
+  install(CODE "
+    set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+    set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    set(tesmor_cxx_runtime \"${tesmor_cxx_runtime}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/tesmor.pc.in\"
+                   \"${PROJECT_BINARY_DIR}/pkgconfig/tesmor.pc\" @ONLY)"
+    COMPONENT development)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/tesmor.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
   # find_package(tesmor) gives tesmor::tesmor, the shared library, and tesmor::tesmor_static.
   set_target_properties(tesmor_shared PROPERTIES EXPORT_NAME tesmor)
   set_target_properties(tesmor_static PROPERTIES EXPORT_NAME tesmor_static)
