@@ -28,7 +28,8 @@ ci_install() {
 # What every preset build needs: CMake, make and the compiler.
 ci_build_packages=(cmake make g++)
 # What the Python module and its tests need, in the presets that build it.
-ci_python_packages=(pybind11-dev python3-dev python3-numpy python3-pytest python3-distributed)
+ci_python_packages=(pybind11-dev python3-dev python3-numpy python3-pytest python3-distributed
+  python3-mypy)
 
 # skipped_tests BUILD_DIR: each test that CTest's last run in BUILD_DIR skipped, with the reason
 # it gave (the first line after GoogleTest's "Skipped"), from the log that CTest keeps of every

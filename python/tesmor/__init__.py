@@ -16,7 +16,7 @@ interpreter's lock, so threads read several files at once.
 from __future__ import annotations
 
 import os
-from typing import Any, BinaryIO, Optional, Union
+from typing import Any, BinaryIO, Optional, Tuple, Union
 
 import numpy as np
 
@@ -138,8 +138,15 @@ class Image:
         self.model_bytes = model.encode("latin-1") if isinstance(model, str) else bytes(model)
         self.short_file = bool(short_file)
 
-    make = Camera.make
-    model = Camera.model
+    @property
+    def make(self) -> str:
+        """The make the file names, a character for each byte (Latin-1)."""
+        return _text(self.make_bytes)
+
+    @property
+    def model(self) -> str:
+        """The model the file names, a character for each byte (Latin-1)."""
+        return _text(self.model_bytes)
 
     @property
     def width(self) -> int:
@@ -239,7 +246,7 @@ def _raise_for(status: int, errno: int, message: str, filename: Any, image: Opti
     raise error(message)
 
 
-def _call(kind: str, source: Source) -> tuple:
+def _call(kind: str, source: Source) -> Tuple[Any, Any]:
     # A path, the bytes of a file, or a file object to read whole; returns the library's answer
     # and the name for OSError.
     if isinstance(source, (str, os.PathLike)) or (
@@ -269,7 +276,8 @@ def _call(kind: str, source: Source) -> tuple:
 def identify(source: Source) -> Camera:
     """The camera of a raw file and the size of its image, without reading its samples."""
     (outcome, fields), filename = _call("identify", source)
-    _raise_for(*outcome, filename)
+    status, errno, message = outcome
+    _raise_for(status, errno, message, filename)
     make, model, width, height, _, _ = fields
     return Camera(make, model, width, height)
 
@@ -300,5 +308,7 @@ def encode(image: Union[Image, np.ndarray], format: str = "pgm8", brightness: fl
     outcome, data = _tesmor.encode(
         image.green, image.make_bytes, image.model_bytes, code, _brightness(brightness)
     )
-    _raise_for(*outcome, None)
+    status, errno, message = outcome
+    _raise_for(status, errno, message, None)
+    assert data is not None  # given whenever the status is OK
     return data

@@ -237,3 +237,31 @@ def test_images_and_cameras_cross_process_boundaries(camera_files):
 
 def test_version_is_the_programs(program):
     assert tesmor.__version__ == program.version()
+
+
+def test_type_checkers_know_the_types(tmp_path):
+    # py.typed and the binding's stub: mypy checks a caller's code against them, and the
+    # package's own code passes it.
+    if os.environ.get("CI", "false") in ("", "false"):
+        pytest.importorskip("mypy")
+    import subprocess
+    import sys
+
+    (tmp_path / "caller.py").write_text(
+        "import tesmor\n"
+        "image = tesmor.read('a.raf')\n"
+        "size: int = image.width * image.height\n"
+        "data: bytes = tesmor.encode(image, 'tiff8')\n"
+        "model: str = tesmor.identify(b'a.raf').model\n"
+        "wrong: str = image.height\n"
+    )
+    done = subprocess.run(
+        [sys.executable, "-m", "mypy", "--no-error-summary", "--cache-dir", str(tmp_path / "cache"),
+         "caller.py"],
+        cwd=tmp_path, capture_output=True, text=True,
+        env={**os.environ, "PYTHONPATH": os.path.dirname(os.path.dirname(tesmor.__file__))},
+    )
+    assert done.stdout.splitlines() == [
+        'caller.py:6: error: Incompatible types in assignment (expression has type "int", '
+        'variable has type "str")  [assignment]'
+    ], done.stdout + done.stderr
