@@ -179,8 +179,8 @@ if(TARGET _tesmor)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tesmor)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-  # An extension module is not a shared library that others link.
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_GENERATE_SHLIBS OFF)
+  # CPack's shlibs step looks at the extension module too and, finding no SONAME, leaves it
+  # out of the shlibs file with a warning: it is no library that others link.
   math(EXPR tesmor_python_next "${tesmor_python_minor} + 1")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
       "python3 (>= ${tesmor_python_major}.${tesmor_python_minor}~), python3 (<< ${tesmor_python_major}.${tesmor_python_next}), python3-numpy")
