@@ -83,16 +83,11 @@ def _text(data: bytes) -> str:
     return data.decode("latin-1")
 
 
-class Camera:
-    """A file's camera and image size, as identify() finds them."""
-
-    __slots__ = ("make_bytes", "model_bytes", "width", "height")
-
-    def __init__(self, make_bytes: bytes, model_bytes: bytes, width: int, height: int) -> None:
-        self.make_bytes = make_bytes
-        self.model_bytes = model_bytes
-        self.width = width
-        self.height = height
+class _Named:
+    # What a camera and an image share: the make and model the file names, as bytes and text.
+    __slots__ = ()
+    make_bytes: bytes
+    model_bytes: bytes
 
     @property
     def make(self) -> str:
@@ -103,6 +98,18 @@ class Camera:
     def model(self) -> str:
         """The model the file names, a character for each byte (Latin-1)."""
         return _text(self.model_bytes)
+
+
+class Camera(_Named):
+    """A file's camera and image size, as identify() finds them."""
+
+    __slots__ = ("make_bytes", "model_bytes", "width", "height")
+
+    def __init__(self, make_bytes: bytes, model_bytes: bytes, width: int, height: int) -> None:
+        self.make_bytes = make_bytes
+        self.model_bytes = model_bytes
+        self.width = width
+        self.height = height
 
     def __eq__(self, other: object) -> bool:
         if not isinstance(other, Camera):
@@ -119,7 +126,7 @@ class Camera:
         return f"<tesmor.Camera {self.make} {self.model} {self.width}x{self.height}>"
 
 
-class Image:
+class Image(_Named):
     """A file's green raster (green: a (height, width) uint16 array) with its camera.
 
     short_file is True when the file ended before all of its samples (they are 0 then)."""
@@ -137,16 +144,6 @@ class Image:
         self.make_bytes = make.encode("latin-1") if isinstance(make, str) else bytes(make)
         self.model_bytes = model.encode("latin-1") if isinstance(model, str) else bytes(model)
         self.short_file = bool(short_file)
-
-    @property
-    def make(self) -> str:
-        """The make the file names, a character for each byte (Latin-1)."""
-        return _text(self.make_bytes)
-
-    @property
-    def model(self) -> str:
-        """The model the file names, a character for each byte (Latin-1)."""
-        return _text(self.model_bytes)
 
     @property
     def width(self) -> int:
