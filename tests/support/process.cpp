@@ -1,6 +1,7 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -79,6 +80,20 @@ bool binary_is_32_bit() {
   return sizeof(void*) == 4;
 }
 
+// Whether a user with no rights of its own (nobody) may start the program: every folder on its
+// way must let others through.
+bool others_may_run_the_program() {
+  const pid_t child = fork();
+  if (child == 0) {
+    const gid_t no_groups[] = {65534};
+    const bool dropped = setgroups(1, no_groups) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(dropped && access(tesmor_binary().c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 bool launched() { return !launcher_words().empty(); }
@@ -109,6 +124,9 @@ std::optional<std::string> missing(facility f) {
     case facility::another_user:
       if (geteuid() != 0) return "only root may start the program as another user";
       if (launched) return "the launcher's own files (valgrind's logs) are not another user's";
+      if (!others_may_run_the_program()) {
+        return "the program's folder is closed to other users (a clone in a folder of mode 0700)";
+      }
       break;
     case facility::descriptor_limit:
       if (windows) return "Windows has no limit on the descriptors of a process";
