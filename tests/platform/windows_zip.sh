@@ -112,14 +112,16 @@ linux=$work/linux
 mkdir "$linux"
 cp "${inputs[@]}" "$folder/"
 cp "$folder"/*.raf "$linux/"
-# A run that the emulator itself crashed (see compare.sh) is made once more.
+# A run that the emulator itself broke is made once more: one that it crashed (see compare.sh),
+# or one where wine's cmd, on a busy machine, could not start the program that stands in the
+# folder ("Can't recognize '...' as an internal or external command").
 on_windows() {
   local _
   for _ in 1 2; do
     rm -f "$work/status"
     (cd "$folder" && "${launcher[@]}" cmd /c "$1" </dev/null >"$work/out" 2>"$work/err") ||
       echo "$?" >"$work/status"
-    grep -q '^Inconsistency detected by ld.so' "$work/err" || break
+    grep -q -e '^Inconsistency detected by ld.so' -e "^Can't recognize 'tesmor" "$work/err" || break
   done
 }
 on_linux() { (cd "$linux" && "$reference" "$@" </dev/null >"$work/linux-out" 2>"$work/linux-err") || echo "$?" >"$work/linux-status"; }
