@@ -36,7 +36,7 @@ void load_row_by_row(decoder_state& st, std::size_t width, std::size_t height) {
 
 // Whole pairs of raw rows that the block holds: 0 for rows too wide for it.
 std::size_t pairs_per_band(std::size_t width) {
-  return width == 0 ? 0 : block_bytes / (2 * 2 * width);
+  return width == 0 ? 0 : block_bytes / (2 * width * sizeof(std::uint16_t));
 }
 
 }  // namespace
