@@ -5,6 +5,7 @@
 #include "front/base/kept_buffer.hpp"
 #include "front/base/stream_output.hpp"
 #include "front/whole_output.hpp"
+#include "load/loaders.hpp"
 #include "raw/identify.hpp"
 
 namespace tesmor {
@@ -67,6 +68,35 @@ file_outcome load_raster(decoder_state& st, const writer_option* format, kept_bu
   } catch (const out_of_memory_error& e) {
     return out_of_memory_at(e.place);
   }
+  return loaded(st);
+}
+
+bool may_load_while_writing(const decoder_state& st, const writer_option* format) {
+  if (format == nullptr || format->bytes_per_sample != 2) return false;
+  const load_bands bands = bands_of(st);
+  return bands.rows > 0 && st.data_offset >= 0 &&
+         bands.sample_bytes <= st.input_file->size() - st.data_offset;
+}
+
+file_outcome load_while_writing(decoder_state& st, const writer_option& format,
+                                kept_buffer& raster_memory, kept_buffer& block_memory,
+                                kept_buffer& output_block_memory,
+                                void (*loading)(const decoder_state&)) {
+  if (!fits(format, st.width, st.height)) return failure(file_error::too_large);
+  const std::size_t band_samples = bands_of(st).rows * static_cast<std::size_t>(st.width);
+  st.raster = static_cast<std::uint16_t*>(raster_memory.take(2 * band_samples));
+  if (st.raster == nullptr || block_memory.take(block_bytes) == nullptr ||
+      output_block_memory.take(block_bytes) == nullptr) {
+    return out_of_memory_at(out_of_memory_in::main);
+  }
+  if (loading != nullptr) loading(st);
+  st.block_memory = &block_memory;
+  st.output_block_memory = &output_block_memory;
+  st.written_as_loaded = true;
+  return {};
+}
+
+file_outcome loaded(const decoder_state& st) {
   const raw_input& input = *st.input_file;
   if (!input.samples_missing()) return {};
   // The image is still there, with zeros where the samples could not be read.

@@ -42,6 +42,27 @@ file_outcome identify_input(decoder_state& st, raw_input& input);
 file_outcome load_raster(decoder_state& st, const writer_option* format, kept_buffer* raster_memory,
                          kept_buffer& block_memory, void (*loading)(const decoder_state&));
 
+// Whether the identified file may be loaded while it is written (load_while_writing), which
+// gives the bytes of load_raster and a write: the loader fills the raster band by band in
+// the order of its rows, the format (null: none) is a 16-bit one, and the file holds every
+// sample, so that the load has nothing to tell before the output is begun.
+bool may_load_while_writing(const decoder_state& st, const writer_option* format);
+
+// Readies such a file for its write, in place of load_raster: the same refusal of an image
+// that does not fit format, memory for one band of the raster from raster_memory, the
+// loader's block from block_memory and the writer's from output_block_memory, all taken
+// before the output is begun, and loading called once they are there. The next
+// write_to_stream or write_to_file loads the file as it writes it; loaded then tells what
+// the load made of the file.
+file_outcome load_while_writing(decoder_state& st, const writer_option& format,
+                                kept_buffer& raster_memory, kept_buffer& block_memory,
+                                kept_buffer& output_block_memory,
+                                void (*loading)(const decoder_state&));
+
+// What the load made of the file, once every sample has been read: whether some could not
+// be, and why (as load_raster tells it).
+file_outcome loaded(const decoder_state& st);
+
 // Encodes the loaded image with the writer into size bytes at out, which must be
 // file_bytes(format, st.width, st.height).
 file_outcome encode_image(decoder_state& st, writer_fn writer, unsigned char* out,

@@ -24,6 +24,8 @@ struct file_scope {
     st.raster = nullptr;
     st.writer_memory = nullptr;
     st.block_memory = nullptr;
+    st.output_block_memory = nullptr;
+    st.written_as_loaded = false;
   }
 };
 
@@ -68,20 +70,34 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   }
   if (run.identify_only) return front_messages::identified(st) ? 0 : 1;
 
-  const file_outcome loaded =
-      load_raster(st, run.output, &memory.raster, memory.block, if_verbose(st, loading));
-  if (!loaded.ok() && !loaded.image_given) return failed_here(loaded, name);
+  // A file that can be is loaded band by band as it is written; every other one whole first.
+  // Its input then stays open beside its output: where the run may open no more than one
+  // file beside it, the file is loaded whole.
+  // Its gain: docs/performance.md, What each mechanism buys, "loaded while written".
+  const bool streamed = may_load_while_writing(st, run.output) &&
+                        (run.output_stream != nullptr || system_io::free_descriptors(1) == 1);
+  const file_outcome load =
+      streamed ? load_while_writing(st, *run.output, memory.raster, memory.block,
+                                    memory.output_block, if_verbose(st, loading))
+               : load_raster(st, run.output, &memory.raster, memory.block, if_verbose(st, loading));
+  if (!load.ok() && !load.image_given) return failed_here(load, name);
   const system_file::identity input_id = input.identity();
-  input.close();  // done with: only the output is open while it is written
+  if (!streamed) input.close();  // done with: only the output is open while it is written
   // An image that the file gave only in part is still written.
-  const int status = loaded.ok() ? 0 : failed(st, run, loaded, name);
+  int status = load.ok() ? 0 : failed(st, run, load, name);
+  // What the load of a file written as it loads made of it, told before a failed write.
+  auto after_load = [&] {
+    if (!streamed) return;
+    if (const file_outcome made = loaded(st); !made.ok()) status = failed(st, run, made, name);
+  };
 
   st.writer_memory = &memory.writer;
   if (run.output_stream != nullptr) {
     // The caller's stream stays the caller's on every way out of this file.
     if (st.verbose) front_messages::writing(run.output_stream_name);
-    if (const file_outcome written = write_to_stream(st, st.writer, run.output_stream);
-        !written.ok()) {
+    const file_outcome written = write_to_stream(st, st.writer, run.output_stream);
+    after_load();
+    if (!written.ok()) {
       return failed_here(written,
                          written.error == file_error::system_error ? run.output_stream_name : name);
     }
@@ -90,9 +106,10 @@ int convert(decoder_state& st, const run_settings& run, run_memory& memory, cons
   const std::string output_name = output_name_for(name, run.output_folder, run.output->extension);
   if (!may_write_to_file(st, run.files, input_id, output_name)) return 1;
   system_file::identity output_id;
-  if (const file_outcome written =
-          write_to_file(st, st.writer, output_name, if_verbose(st, writing), &output_id);
-      !written.ok()) {
+  const file_outcome written =
+      write_to_file(st, st.writer, output_name, if_verbose(st, writing), &output_id);
+  after_load();
+  if (!written.ok()) {
     return failed_here(written,
                        written.error == file_error::system_error ? output_name.c_str() : name,
                        output_name.c_str());
@@ -118,6 +135,7 @@ int convert_file(decoder_state& st, const run_settings& run, const char* name) {
   memory.raster.release();
   memory.writer.release();
   memory.block.release();
+  memory.output_block.release();
   return 1;
 }
 

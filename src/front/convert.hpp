@@ -14,7 +14,8 @@ namespace tesmor {
 struct run_memory {
   kept_buffer raster;
   kept_buffer writer;
-  kept_buffer block;  // decoder_state::block_memory
+  kept_buffer block;         // decoder_state::block_memory
+  kept_buffer output_block;  // decoder_state::output_block_memory
 };
 
 // Converts the file name (or under identify_only reports its make and model) with the

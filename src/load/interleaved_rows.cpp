@@ -34,7 +34,17 @@ void load_row_by_row(decoder_state& st, std::size_t width, std::size_t height) {
   }
 }
 
+// Whole pairs of raw rows that the block holds: 0 for rows too wide for it.
+std::size_t pairs_per_band(std::size_t width) {
+  return width == 0 ? 0 : block_bytes / (2 * width * sizeof(std::uint16_t));
+}
+
 }  // namespace
+
+load_bands interleaved_bands(const decoder_state& st) {
+  const auto pairs = pairs_per_band(static_cast<std::size_t>(st.width));
+  return {pairs, std::int64_t{2} * 2 * st.width * st.height};
+}
 
 // The raw rows come in bands as large as the block, every row of them, the passed-over ones
 // too: one read for a band costs the system less than one for each kept row, and the band is
@@ -43,21 +53,23 @@ void load_interleaved_rows(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
   const std::size_t pair_samples = 2 * width;
-  const std::size_t pairs_per_band = width == 0 ? 0 : block_bytes / (2 * pair_samples);
-  if (pairs_per_band == 0) {
+  const std::size_t band_pairs = pairs_per_band(width);
+  if (band_pairs == 0) {
     load_row_by_row(st, width, height);
     return;
   }
   const bool swap = !stored_in_host_order(st);
   kept_buffer own;
   auto* band = static_cast<std::uint16_t*>(block_memory(st, own, out_of_memory_in::main));
-  for (std::size_t first = 0; first < height; first += pairs_per_band) {
-    const std::size_t pairs = std::min(pairs_per_band, height - first);
+  for (std::size_t first = 0; first < height; first += band_pairs) {
+    const std::size_t pairs = std::min(band_pairs, height - first);
     const sample_run run{band, pairs * pair_samples};
     read_samples(st, &run, 1, sample_order::file);
+    std::uint16_t* const rows = band_rows(st, first);
     for (std::size_t j = 0; j < pairs; ++j) {
-      take_row(band + j * pair_samples + width, st.raster + (first + j) * width, width, swap);
+      take_row(band + j * pair_samples + width, rows + j * width, width, swap);
     }
+    band_done(st, pairs);
   }
 }
 

@@ -27,6 +27,11 @@ void take_odd_samples(const std::uint16_t* raw, std::uint16_t* out, std::size_t 
 
 }  // namespace
 
+load_bands s3pro_bands(const decoder_state& st) {
+  const std::int64_t raw_row_bytes = std::int64_t{2} * s3pro_samples_per_column * st.width;
+  return {rows_per_read, raw_row_bytes * st.height};
+}
+
 void load_s3pro(decoder_state& st) {
   const std::size_t width = static_cast<std::size_t>(st.width);
   const std::size_t height = static_cast<std::size_t>(st.height);
@@ -38,14 +43,16 @@ void load_s3pro(decoder_state& st) {
     const std::size_t rows = std::min(rows_per_read, height - first);
     const sample_run run{buffer, rows * raw_row};
     read_samples(st, &run, 1, sample_order::file);
+    std::uint16_t* const band = band_rows(st, first);
     for (std::size_t j = 0; j < rows; ++j) {
-      std::uint16_t* out = st.raster + (first + j) * width;
+      std::uint16_t* out = band + j * width;
       if (swap) {
         take_odd_samples<true>(buffer + j * raw_row, out, width);
       } else {
         take_odd_samples<false>(buffer + j * raw_row, out, width);
       }
     }
+    band_done(st, rows);
   }
 }
 

@@ -23,12 +23,12 @@ namespace tesmor {
 // place and sent nowhere.
 class block_output {
  public:
-  // The block is the file's block memory (decoder_state::block_memory), or its output memory.
+  // The block is the file's output block or block memory (decoder_state), or its output
+  // memory.
   block_output(decoder_state& st, std::FILE* out)
       : out_(out),
-        block_(st.output_memory != nullptr
-                   ? st.output_memory
-                   : static_cast<unsigned char*>(block_memory(st, own_, out_of_memory_in::main))),
+        block_(st.output_memory != nullptr ? st.output_memory
+                                           : static_cast<unsigned char*>(output_block(st, own_))),
         capacity_(st.output_memory != nullptr ? st.output_memory_size : block_bytes) {}
   block_output(const block_output&) = delete;
   block_output& operator=(const block_output&) = delete;
@@ -59,6 +59,13 @@ class block_output {
     if (out_ == nullptr) return;  // the output memory, which holds the file as it is filled
     if (used_ > 0) write_output(out_, block_, used_);
     used_ = 0;
+  }
+
+  static void* output_block(decoder_state& st, kept_buffer& own) {
+    if (st.output_block_memory == nullptr) return block_memory(st, own, out_of_memory_in::main);
+    void* block = st.output_block_memory->take(block_bytes);
+    out_of_memory(block, out_of_memory_in::main);
+    return block;
   }
 
   std::FILE* out_;

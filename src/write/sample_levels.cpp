@@ -53,12 +53,10 @@ void put_8bit_levels(const decoder_state& st, sample_tables& tables, block_outpu
   }
 }
 
-void put_16bit_levels(const decoder_state& st, sample_tables& tables, block_output& blocks) {
-  scale_table& table = tables.scale;
-  fill_scale_table(st.brightness, table);
+namespace {
 
-  const std::uint16_t* raster = st.raster;
-  const std::size_t count = st.sample_count();
+void put_scaled(const scale_table& table, const std::uint16_t* raster, std::size_t count,
+                block_output& blocks) {
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(blocks.free_bytes() / 2, count - done);
     if (n == 0) {  // one byte left in the block: this sample straddles its end
@@ -72,6 +70,38 @@ void put_16bit_levels(const decoder_state& st, sample_tables& tables, block_outp
     blocks.commit(2 * n);
     done += n;
   }
+}
+
+struct band_output {
+  const scale_table& table;
+  block_output& blocks;
+};
+
+void put_band(decoder_state& st, std::size_t rows) {
+  const auto& out = *static_cast<band_output*>(st.band_sink);
+  put_scaled(out.table, st.raster, rows * static_cast<std::size_t>(st.width), out.blocks);
+}
+
+}  // namespace
+
+void put_16bit_levels(decoder_state& st, sample_tables& tables, block_output& blocks) {
+  scale_table& table = tables.scale;
+  fill_scale_table(st.brightness, table);
+  if (!st.written_as_loaded) {
+    put_scaled(table, st.raster, st.sample_count(), blocks);
+    return;
+  }
+  band_output out{table, blocks};
+  struct band_scope {
+    decoder_state& st;
+    ~band_scope() {
+      st.band_loaded = nullptr;
+      st.band_sink = nullptr;
+    }
+  } scope{st};
+  st.band_sink = &out;
+  st.band_loaded = put_band;
+  st.loader(st);
 }
 
 }  // namespace tesmor

@@ -26,7 +26,9 @@ sample_tables& take_sample_tables(decoder_state& st, kept_buffer& own);
 
 // Every sample's 8-bit level against the raster's white level, one byte each.
 void put_8bit_levels(const decoder_state& st, sample_tables& tables, block_output& blocks);
-// Every sample times brightness, two bytes each, most significant first.
-void put_16bit_levels(const decoder_state& st, sample_tables& tables, block_output& blocks);
+// Every sample times brightness, two bytes each, most significant first; for a file written as
+// it loads (decoder_state::written_as_loaded), the loader runs here and each band goes out
+// as it is loaded.
+void put_16bit_levels(decoder_state& st, sample_tables& tables, block_output& blocks);
 
 }  // namespace tesmor

@@ -14,6 +14,7 @@
 #include "bytes.hpp"
 #include "input_state.hpp"
 #include "load/layouts.hpp"
+#include "load/loaders.hpp"
 #include "raf_builder.hpp"
 #include "raw/identify.hpp"
 #include "raw/input/byte_order.hpp"
@@ -182,6 +183,61 @@ TEST(LoadersTest, SmallRastersUseTheSameMappingInEveryOrder) {
       EXPECT_FALSE(in.input().samples_missing());
       EXPECT_EQ(in.input().position(), static_cast<std::int64_t>(10 + 2 * l.sample_count()));
     }
+  }
+}
+
+// What a file written as it loads receives: each band as the loader fills it, in the band
+// memory, which holds no more rows than bands_of says.
+struct bands_received {
+  std::size_t band_rows;
+  std::vector<std::uint16_t> samples;
+  std::size_t bands = 0;
+  bool too_large = false;
+};
+
+TEST(LoadersTest, RowsInOrderComeBandByBandToAFileWrittenAsItLoads) {
+  // Several bands with a partial last one (40 S3Pro rows, 1078 S5000 rows), the widest camera
+  // rows, and a band of a single row.
+  const sample_layout layouts[] = {s3pro(2176, 40), interleaved(1472, 1078),
+                                   interleaved(2944, 1084), interleaved(3, 2), s3pro(5, 1)};
+  for (const sample_layout& l : layouts) {
+    for (const order_case& o : both_orders) {
+      SCOPED_TRACE(testing::Message() << name_of(l) << " " << l.width << "x" << l.height << " mark "
+                                      << std::hex << o.mark);
+      input_state in(sample_file(l, o.file, 10));
+      in.st.byte_order = o.mark;
+      in.st.width = static_cast<std::int32_t>(l.width);
+      in.st.height = static_cast<std::int32_t>(l.height);
+      in.st.loader = loader_of(l.kind).loader;
+      const load_bands bands = bands_of(in.st);
+      ASSERT_GT(bands.rows, 0u);
+      EXPECT_EQ(bands.sample_bytes, static_cast<std::int64_t>(2 * l.sample_count()));
+      std::vector<std::uint16_t> band(bands.rows * l.width, std::uint16_t{0xBEEF});
+      bands_received got{bands.rows, {}};
+      in.st.raster = band.data();
+      in.st.band_sink = &got;
+      in.st.band_loaded = [](decoder_state& st, std::size_t rows) {
+        auto& to = *static_cast<bands_received*>(st.band_sink);
+        to.too_large |= rows == 0 || rows > to.band_rows;
+        const std::size_t count = std::min(rows, to.band_rows) * static_cast<std::size_t>(st.width);
+        to.samples.insert(to.samples.end(), st.raster, st.raster + count);
+        ++to.bands;
+      };
+      in.input().seek(10);
+      in.st.loader(in.st);
+      EXPECT_FALSE(got.too_large);
+      EXPECT_EQ(got.bands, (l.height + bands.rows - 1) / bands.rows);
+      EXPECT_TRUE(same_raster(l, got.samples, expected_raster(l, 10, in.input().size())));
+      EXPECT_EQ(in.input().position(), 10 + bands.sample_bytes);
+    }
+  }
+  // Rows that fill the raster in another order, or too wide for a band, are loaded whole.
+  for (const sample_layout& l : {s2pro(2144, 1440), interleaved(70000, 2)}) {
+    decoder_state st;
+    st.width = static_cast<std::int32_t>(l.width);
+    st.height = static_cast<std::int32_t>(l.height);
+    st.loader = loader_of(l.kind).loader;
+    EXPECT_EQ(bands_of(st).rows, 0u) << name_of(l);
   }
 }
 

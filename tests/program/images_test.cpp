@@ -64,12 +64,14 @@ TEST(ProgramImageTest, EveryLayoutThroughEveryWriterGivesTheGreenRaster) {
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.name);
     const int width = l.shape.width;
-    const int height = l.shape.kind == layout::s3pro ? 8 : l.shape.height;
+    // S3Pro rows follow from the file's size: 40 of them, several bands of a file written
+    // as it loads.
+    const int height = l.shape.kind == layout::s3pro ? 40 : l.shape.height;
     temp_dir dir;
     const fs::path input = dir / "shot.raf";
-    write_file(input, camera_file(l.shape, l.byte_order, green, 8).bytes());
+    write_file(input, camera_file(l.shape, l.byte_order, green, height).bytes());
     const fs::path level_input = dir / "levels.raf";
-    write_file(level_input, camera_file(l.shape, l.byte_order, level_sample, 8).bytes());
+    write_file(level_input, camera_file(l.shape, l.byte_order, level_sample, height).bytes());
 
     byte_layout samples(order::big);  // as both 16-bit writers store them
     byte_layout level_bytes(order::big);

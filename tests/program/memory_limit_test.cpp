@@ -1,5 +1,6 @@
 // Allocation failures under a real address-space limit on the child process: the raster in
-// the file loop, and the Photoshop writer, which needs no more than the raster.
+// the file loop, and the Photoshop writer, which needs no more than the raster; the 16-bit
+// outputs, which need no raster at all.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "raf_builder.hpp"
 #include "sandbox.hpp"
 #include "small_s3pro.hpp"
+#include "writer_rows.hpp"
 
 namespace tesmor::fixtures {
 namespace {
@@ -116,13 +118,41 @@ TEST_F(MemoryLimitTest, PsdNeedsNoMemoryBesideTheRaster) {
   }
 }
 
+TEST_F(MemoryLimitTest, SixteenBitOutputsAreWrittenAsTheyLoadWithoutTheRaster) {
+  // 128 MiB of samples: a raster of 64 MiB, as much as the limit. The 16-bit outputs take
+  // their rows band by band as they load, the 8-bit ones need the whole raster first.
+  const std::uint32_t data_offset = write_sparse_s3pro(dir / "big.raf", 128 * mib);
+  const auto rows = static_cast<std::int32_t>(s3pro_rows(128 * mib, data_offset));
+  const sparse_guard big_kept(dir / "big.raf");
+  for (const writer_option& row : writer_options) {
+    SCOPED_TRACE(writer_name(row));
+    run_options options = in_dir(dir);
+    options.address_space_limit = 64 * mib;
+    std::vector<std::string> args = writer_words(row);
+    args.push_back("big.raf");
+    const run_result r = run_tesmor(args, options);
+    const std::filesystem::path output = dir / (std::string("big") + row.extension);
+    if (row.bytes_per_sample == 2) {
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_EQ(r.err, "");
+      ASSERT_TRUE(std::filesystem::exists(output));
+      EXPECT_EQ(std::filesystem::file_size(output), file_bytes(row, 2176, rows));
+      std::filesystem::remove(output);
+    } else {
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_EQ(r.err, "big.raf: Out of memory in main()\n");
+      EXPECT_FALSE(std::filesystem::exists(output));
+    }
+  }
+}
+
 TEST_F(MemoryLimitTest, HugeSparseS3ProRunsOutOfMemoryUnderALimit) {
   // 5 GiB behind the header: more than 2^32 bytes of samples, a raster of 2.5 GiB.
   write_sparse_s3pro(dir / "huge.raf", 5 * (1024 * mib));
   run_options options = in_dir(dir);
   options.address_space_limit = 512 * mib;
   const sparse_guard huge_kept(dir / "huge.raf");
-  const run_result r = run_tesmor({"-4", "huge.raf"}, options);
+  const run_result r = run_tesmor({"-2", "huge.raf"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "huge.raf: Out of memory in main()\n");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"huge.raf", "small.raf"}));

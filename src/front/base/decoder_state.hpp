@@ -52,6 +52,15 @@ struct decoder_state {
   // Memory for the block that a loader gathers raw rows in and a writer fills its output in
   // (block_bytes), lent for the file in the same way: so large a block is no stack's to hold.
   kept_buffer* block_memory = nullptr;
+  // A file written as it loads (see load_while_writing): its writer runs the loader, the
+  // raster holds one band of rows at a time, and band_loaded takes each band when it is
+  // filled, sending it on to band_sink; null for a file whose raster is loaded whole.
+  bool written_as_loaded = false;
+  void (*band_loaded)(decoder_state&, std::size_t rows) = nullptr;
+  void* band_sink = nullptr;
+  // The writer's block while the loader has the record's block memory: a file written as it
+  // loads; null: the writer takes the block memory as well.
+  kept_buffer* output_block_memory = nullptr;
   // The memory that a writer puts the whole file into, of output_memory_size bytes, in place of
   // a stream (which it is then given null for); null: the writer writes to its stream.
   unsigned char* output_memory = nullptr;
