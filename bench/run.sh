@@ -54,6 +54,11 @@ versus=${VERSUS:-}
   cd "$repo"
   cmake --preset bench >/dev/null
   cmake --build --preset bench -j"$(nproc)" >/dev/null
+  # The costs of replacing outputs take calls that Linux alone has; the preset, which every
+  # system builds, leaves that program out.
+  if [ "$(uname -s)" = Linux ]; then
+    cmake --build build-bench --target tesmor_bench_replace -j"$(nproc)" >/dev/null
+  fi
 )
 
 # Every writer: the words that choose it and its extension.
