@@ -18,9 +18,12 @@
 
 #include "front/base/kept_buffer.hpp"
 #include "front/conversion.hpp"
+#include "spread.hpp"
 #include "write/writers.hpp"
 
 namespace {
+
+using bench::quantile;
 
 using namespace tesmor;
 using clock_type = std::chrono::steady_clock;
@@ -88,15 +91,6 @@ void library_encode(const char*, int format) {
   tesmor_buffer_free(data);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-double quartile(std::vector<double> v, int q) {
-  std::sort(v.begin(), v.end());
-  return v[(v.size() - 1) * static_cast<std::size_t>(q) / 4];
-}
-
 // Times a against b over the rounds, in turn, and prints one line.
 void pair(const char* what, const char* file, int format, void (*a)(const char*, int),
           void (*b)(const char*, int), int rounds) {
@@ -122,8 +116,8 @@ void pair(const char* what, const char* file, int format, void (*a)(const char*,
   static const char* const options[] = {"-2", "-3", "-4", "-2 -T", "-4 -T"};
   std::printf("| %s | %s | %s | %.2f | %.2f | %.3f [%.3f, %.3f] |\n", what,
               slash != nullptr ? slash + 1 : file, a == library_read ? "-" : options[format],
-              1e3 * median(times_a), 1e3 * median(times_b), median(ratios), quartile(ratios, 1),
-              quartile(ratios, 3));
+              1e3 * quantile(times_a, 0.5), 1e3 * quantile(times_b, 0.5), quantile(ratios, 0.5),
+              quantile(ratios, 0.25), quantile(ratios, 0.75));
   std::fflush(stdout);
 }
 

@@ -14,21 +14,16 @@
 #include <vector>
 
 #include "front/base/kept_buffer.hpp"
+#include "spread.hpp"
 
 namespace {
+
+using bench::print_spread;
 
 using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-}
-
-void print_spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const auto at = [&](double q) {
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
-  };
-  std::printf("%.3f %.3f %.3f ", at(0.5), at(0.25), at(0.75));
 }
 
 }  // namespace
@@ -68,8 +63,8 @@ int main(int argc, char** argv) {
     touches.push_back(ms_since(start));
     tesmor::free_large(fresh, bytes);
   }
-  print_spread(copies);
-  print_spread(touches);
+  print_spread(copies, 3);
+  print_spread(touches, 3);
   std::printf("\n");
   return 0;
 }

@@ -33,9 +33,14 @@
 #include <string>
 #include <vector>
 
+#include "spread.hpp"
+
 extern char** environ;
 
 namespace {
+
+using bench::print_spread;
+using bench::quantile;
 
 struct sample {
   double ms = 0;
@@ -68,15 +73,6 @@ sample run_once(char* const* argv) {
   return s;
 }
 
-// The value a fraction q of the way through the sorted values, between neighbours.
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  const double at = q * static_cast<double>(v.size() - 1);
-  const auto below = static_cast<std::size_t>(at);
-  const std::size_t above = std::min(below + 1, v.size() - 1);
-  return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
-}
-
 // Removes every file in dir that is not an input.
 void remove_outputs(const char* dir) {
   if (dir == nullptr) return;
@@ -84,10 +80,6 @@ void remove_outputs(const char* dir) {
     const std::string name = item.path().filename().string();
     if (item.is_regular_file() && !name.ends_with(".raf")) std::filesystem::remove(item.path());
   }
-}
-
-void print_spread(const std::vector<double>& v, int decimals) {
-  for (const double q : {0.5, 0.25, 0.75}) std::printf("%.*f ", decimals, quantile(v, q));
 }
 
 }  // namespace

@@ -38,7 +38,11 @@
 #include <thread>
 #include <vector>
 
+#include "spread.hpp"
+
 namespace {
+
+using bench::print_spread;
 
 constexpr std::size_t block_size = 1 << 18;
 struct alignas(4096) block {
@@ -161,18 +165,6 @@ double replace_all(const std::string& dir, int count, unsigned long long bytes,
   if (way == "unremoved")
     for (int i = 0; i < count; ++i) unlink(hidden_name(dir, i).c_str());
   return ok ? std::chrono::duration<double, std::milli>(end - start).count() : -1;
-}
-
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  const double at = q * static_cast<double>(v.size() - 1);
-  const auto below = static_cast<std::size_t>(at);
-  const std::size_t above = std::min(below + 1, v.size() - 1);
-  return v[below] + (at - static_cast<double>(below)) * (v[above] - v[below]);
-}
-
-void print_spread(const std::vector<double>& v, int decimals) {
-  for (const double q : {0.5, 0.25, 0.75}) std::printf("%.*f ", decimals, quantile(v, q));
 }
 
 int usage() {

@@ -222,6 +222,20 @@ std::size_t fill_pipe(int fd, std::size_t room) {
 }
 
 // The files below dir with their sizes.
+// Forks a child that the test's end takes along: should the test be killed for its time, the
+// program gets SIGTERM, whose handler removes its temporary output, which would otherwise go
+// on growing in a folder that nobody removes. Returns 0 in the child.
+pid_t fork_tied_to_the_test() {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(126);
+  }
+  return pid;
+}
+
 std::map<std::string, std::uintmax_t> sizes_in(const std::filesystem::path& dir) {
   std::map<std::string, std::uintmax_t> sizes;
   for (const std::string& name : names_in(dir)) {
@@ -299,15 +313,8 @@ run_result run_tesmor(const std::vector<std::string>& args, const run_options& o
       options.signal_while_writing != 0 ? sizes_in(options.working_directory)
                                         : std::map<std::string, std::uintmax_t>{};
 
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
+  const pid_t pid = fork_tied_to_the_test();
   if (pid == 0) {
-    // A test killed for its time takes the program with it: the program's SIGTERM handler
-    // removes its temporary output, which would otherwise go on growing in a folder that
-    // nobody removes.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(126);
     const int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, STDIN_FILENO);
     switch (options.stdout_to) {
@@ -410,12 +417,8 @@ helper_program::helper_program(const std::string& name, const std::vector<std::s
   int out_pipe[2];
   if (pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
+  const pid_t pid = fork_tied_to_the_test();
   if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(126);
     dup2(in_pipe[0], STDIN_FILENO);
     dup2(out_pipe[1], STDOUT_FILENO);
     const int devnull = open("/dev/null", O_WRONLY);
